@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds oquz in its two configurations (normal, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs the whole test suite in each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+for config in normal asan; do
+  dir=build/$config
+  flags=()
+  [ "$config" = asan ] && flags+=(-DOQUZ_SANITIZE=ON -DOQUZ_BENCH=OFF)
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+done

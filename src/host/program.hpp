@@ -1,0 +1,82 @@
+// A program of the module or of the suite as the host sees it: a class whose
+// data members are its working storage (created at its first call, destroyed
+// at a cancel), entered with its parameters by reference, calling other
+// programs by name through the host.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/area.hpp"
+
+namespace oquz::host {
+
+class Runtime;
+struct ProgramSlot;
+
+// One CALL-NAME-ENTRY: a name called literally, with the program it resolved
+// to and that program's generation. After a cancel the generation no longer
+// matches and the next call resolves the name again.
+class CallSite {
+ public:
+  explicit CallSite(std::string_view name) : name_(name) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class Runtime;
+  std::string name_;
+  ProgramSlot* slot_ = nullptr;
+  std::uint64_t generation_ = 0;
+};
+
+using Params = std::span<const Area>;
+
+class Program {
+ public:
+  explicit Program(Runtime& runtime) : runtime_(runtime) {}
+  virtual ~Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The sizes of the parameters, in order. An argument shorter than its
+  // declared size (or a missing argument) is a host error that ends the run;
+  // a size of 0 accepts any area (a parameter the program never reads, or
+  // the record manager's data buffer whose length travels beside it).
+  virtual std::span<const std::size_t> parameter_sizes() const = 0;
+
+  // The main routine, with the caller's areas bound to the parameters.
+  virtual void main(Params params) = 0;
+
+  // The second entry: closes the text files that the program left open.
+  virtual void alternate_entry() {}
+
+  // The return code: that of the last program this program called.
+  std::int32_t return_code() const { return return_code_; }
+
+  Runtime& runtime() { return runtime_; }
+
+  // Call by literal name; the resolved program is reused until cancelled.
+  // An unresolved name is a host error that ends the run.
+  std::int32_t call(CallSite& site, std::initializer_list<Area> args);
+  std::int32_t call(CallSite& site, Params args);
+
+  // Call with an exception branch: resolves at every call; false when the
+  // program cannot be found (no call made, return code 0).
+  bool call_with_exception(std::string_view name, std::initializer_list<Area> args);
+
+  // Call by a name held in a field (8 characters, trailing spaces): resolved
+  // at every call; an unresolved name is a host error.
+  std::int32_t call_by_field(ConstArea name, std::initializer_list<Area> args);
+
+  void cancel(std::string_view name);
+  void preload(std::string_view library);
+
+ private:
+  Runtime& runtime_;
+  std::int32_t return_code_ = 0;
+};
+
+}  // namespace oquz::host

@@ -1,0 +1,78 @@
+// The host run-time in our own form: the registry of programs by name, entry
+// with the working storage filled at the first call, calls by name, cancel,
+// the second entry, the exit check and the end of a run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/program.hpp"
+
+namespace oquz::host {
+
+class Clock;
+class PathMapper;
+class TextFiles;
+
+using Factory = std::function<std::unique_ptr<Program>(Runtime&)>;
+
+// The host's own errors; each ends the run.
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Runtime {
+ public:
+  Runtime(Clock& clock, PathMapper& paths);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // module_program: a program of the module (its first entry hands the
+  // module's entry list to the host once per process); false for the suite's
+  // stand-ins and the record manager.
+  void register_program(std::string name, Factory factory, bool module_program = true);
+  // A second entry name of an already registered program (one storage).
+  void register_alias(std::string alias, std::string_view name);
+
+  // Enters NAME as the first program of a run and returns the run's return
+  // code. Catches the end of the run (the first program's return, an explicit
+  // end, a host error), runs the run-end hooks (abort of an open record-manager
+  // transaction) and closes the text files left open.
+  std::int32_t run(std::string_view name, Params args);
+
+  // Ends the run with a return code; does not return.
+  [[noreturn]] void end_run(std::int32_t return_code);
+
+  // Runs NAME's second entry (initialising its storage first if needed).
+  std::int32_t alternate_entry(std::string_view name);
+
+  void cancel(std::string_view name);
+  void preload(std::string_view library);
+  const std::vector<std::string>& preloads() const;
+
+  // Steps run at every end of a run, after the activations unwound.
+  void add_run_end_hook(std::function<void()> hook);
+
+  Clock& clock();
+  PathMapper& paths();
+  TextFiles& text_files();
+
+  // For tests: how many times the module's entry list was handed over (0 or 1).
+  int module_registrations() const;
+  // For tests: the live program object of NAME, or nullptr when not initialised.
+  Program* find_initialised(std::string_view name);
+
+ private:
+  friend class Program;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace oquz::host

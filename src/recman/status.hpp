@@ -1,0 +1,60 @@
+// The record manager's operation numbers and statuses, with their published
+// numbers frozen.
+#pragma once
+
+#include <cstdint>
+
+namespace oquz::recman {
+
+enum class Op : std::uint16_t {
+  kOpen = 0,
+  kClose = 1,
+  kInsert = 2,
+  kUpdate = 3,
+  kDelete = 4,
+  kGetEqual = 5,
+  kGetNext = 6,
+  kGetPrevious = 7,
+  kGetGreater = 8,
+  kGetGreaterOrEqual = 9,
+  kGetLess = 10,
+  kGetLessOrEqual = 11,
+  kGetFirst = 12,
+  kGetLast = 13,
+  kCreate = 14,
+  kBeginTransaction = 19,
+  kEndTransaction = 20,
+  kAbortTransaction = 21,
+  kUnlock = 27,
+};
+
+enum class Status : std::uint16_t {
+  kOk = 0,
+  kInvalidOperation = 1,
+  kNotOpen = 3,
+  kNotFound = 4,
+  kDuplicateKey = 5,
+  kBadKeyNumber = 6,
+  kNoCurrentRecord = 8,
+  kEndOfFile = 9,
+  kBadFileName = 11,
+  kFileNotFound = 12,
+  kBufferTooShort = 22,
+  kTransactionActive = 37,
+  kNoTransaction = 39,
+  kReadOnly = 46,
+  kFileExists = 59,
+  kRecordChanged = 80,
+  kRecordLocked = 84,
+  kFileLocked = 85,
+  kLostFile = 3006,
+};
+
+// Open modes, sent in the key number of an open.
+inline constexpr std::int16_t kOpenNormal = 0;
+inline constexpr std::int16_t kOpenAccelerated = -1;
+inline constexpr std::int16_t kOpenReadOnly = -2;
+
+inline constexpr std::size_t kPositionBlockSize = 128;
+
+}  // namespace oquz::recman
