@@ -3,7 +3,11 @@
 //
 // Display digits are read from each byte's low half-byte, as the original
 // platform does (a space reads as 0); writes keep the field's width, so a
-// value too large for it keeps its low-order digits.
+// value too large for it keeps its low-order digits, and a negative value
+// that keeps no non-zero digit is written as a positive zero. Reads take at
+// most the last 19 digits (18 for signed and packed fields), all a 64-bit
+// value can hold. A binary field must be exactly 2 or 4 bytes wide: any
+// other width is a programming error that stops the process.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +33,15 @@ void write_digits(Area field, std::uint64_t value);
 void add_digits(Area field, std::uint64_t addend);
 
 // Signed display digits, the sign overpunched on the last digit: a negative
-// last digit d is the character 0x70 + d ("00r" is -2).
+// last digit d is the character 0x70 + d ("00r" is -2); a positive value is
+// written as plain digits. Reading takes a last byte 0x70-0x7F as negative.
 std::int64_t read_signed_digits(ConstArea field);
 void write_signed_digits(Area field, std::int64_t value);
 
 // Packed decimal: two digits a byte, the last half-byte the sign. Unsigned
-// fields write F, signed fields C or D; reading takes A, C, E, F as positive
-// and B, D as negative.
+// fields write F (and the magnitude of a negative value), signed fields C or
+// D; reading takes B, D as negative and every other sign as positive. A
+// field of N bytes holds 2N-1 digits: 12345678 in 5 bytes is 01 23 45 67 8F.
 std::int64_t read_packed(ConstArea field);
 void write_packed(Area field, std::int64_t value, bool is_signed);
 
@@ -50,7 +56,8 @@ void write_u32(Area field, std::uint32_t value);
 void write_i32(Area field, std::int32_t value);
 
 // Strict parse of digits typed by a person (command line, settings): only
-// '0'-'9', at most the width; nullopt-like false on anything else.
+// '0'-'9', one to WIDTH of them (and at most 19); false on anything else,
+// VALUE then left unchanged.
 bool parse_strict_digits(std::string_view text, std::size_t width, std::uint64_t& value);
 
 }  // namespace oquz::core
