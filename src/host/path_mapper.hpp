@@ -21,11 +21,14 @@ struct DriveMap {
   // Drive letter (upper case) to folder; a letter not named here maps to
   // <installation_root>/drives/<letter>.
   std::map<char, std::filesystem::path> drives;
+  // The drive of a path that names none ("\PARAMS.DAT").
+  char default_drive = 'C';
 };
 
 struct MappedPath {
   std::string canonical;             // upper-cased, forward slashes, drive-qualified ("C:/OQUZ/FILE.DAT")
   std::filesystem::path location;    // where it lands under the installation
+  std::filesystem::path root;        // the folder its drive letter maps to
 };
 
 class PathMapper {
@@ -38,6 +41,8 @@ class PathMapper {
   std::optional<MappedPath> map(std::string_view path) const;
 
   const DriveMap& drive_map() const { return map_; }
+  // The folder a drive letter (either case) maps to.
+  std::filesystem::path drive_root(char letter) const;
 
  private:
   DriveMap map_;

@@ -73,6 +73,14 @@ class Program {
 
   void cancel(std::string_view name);
   void preload(std::string_view library);
+  // Locates an entry or library by name (the SQL run-time module
+  // "odbcrw32"); recorded by the host, the result is never read.
+  std::int32_t locate(std::string_view name);
+
+ protected:
+  // For the suite's stand-ins and the record manager, whose return code is
+  // their own; the module's programs never set it.
+  void set_return_code(std::int32_t code) { return_code_ = code; }
 
  private:
   Runtime& runtime_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/program.hpp"
+#include "host/retry.hpp"
 
 namespace oquz::host {
 
@@ -53,9 +54,25 @@ class Runtime {
   // Runs NAME's second entry (initialising its storage first if needed).
   std::int32_t alternate_entry(std::string_view name);
 
+  // Cancelling a program that is active is a host error; cancelling a name
+  // that is unknown or not initialised does nothing.
   void cancel(std::string_view name);
+  // Recorded in order, nothing else.
   void preload(std::string_view library);
   const std::vector<std::string>& preloads() const;
+  // Locating an entry or library by name: recorded in order, nothing else.
+  void locate(std::string_view name);
+  const std::vector<std::string>& locates() const;
+
+  bool has_program(std::string_view name) const;
+  bool is_active(std::string_view name) const;
+
+  // The bounded retry of the installation (host/retry.hpp) and the waiter
+  // its loops sleep on; tests install a waiter that does not sleep.
+  const RetryPolicy& retry_policy() const;
+  void set_retry_policy(RetryPolicy policy);
+  Waiter& waiter();
+  void set_waiter(Waiter& waiter);
 
   // Steps run at every end of a run, after the activations unwound.
   void add_run_end_hook(std::function<void()> hook);
@@ -71,6 +88,11 @@ class Runtime {
 
  private:
   friend class Program;
+  std::int32_t call_site(CallSite& site, Params args);
+  // Resolves NAME now; when MISSING_OK and it cannot be found, returns
+  // false without a call.
+  bool call_name(std::string_view name, Params args, bool missing_ok, std::int32_t& return_code);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,122 @@
+// Line-sequential text files and the registry of the open ones.
+#include "host/text_file.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "host/path_mapper.hpp"
+#include "host/runtime.hpp"
+
+namespace oquz::host {
+
+void store_status(Area field, FileStatus status) {
+  std::copy_n(status.begin(), std::min(field.size(), status.size()), field.begin());
+}
+
+std::size_t TextFiles::open_count() const {
+  std::lock_guard lock(mutex_);
+  return open_.size();
+}
+
+void TextFiles::close_all() {
+  std::vector<TextFile*> files;
+  {
+    std::lock_guard lock(mutex_);
+    files = open_;
+  }
+  for (TextFile* file : files) (void)file->close();
+}
+
+void TextFiles::add(TextFile* file) {
+  std::lock_guard lock(mutex_);
+  if (std::find(open_.begin(), open_.end(), file) == open_.end()) open_.push_back(file);
+}
+
+void TextFiles::remove(TextFile* file) {
+  std::lock_guard lock(mutex_);
+  open_.erase(std::remove(open_.begin(), open_.end(), file), open_.end());
+}
+
+TextFile::TextFile(Runtime& runtime) : TextFile(runtime.text_files(), runtime.paths()) {}
+
+TextFile::TextFile(TextFiles& registry, const PathMapper& paths) : registry_(registry), paths_(paths) {}
+
+TextFile::~TextFile() {
+  if (is_open()) (void)close();
+}
+
+FileStatus TextFile::open_output(ConstArea path_field) {
+  return open(std::string_view(path_field.data(), path_field.size()), Mode::output);
+}
+FileStatus TextFile::open_output(std::string_view path) { return open(path, Mode::output); }
+FileStatus TextFile::open_input(ConstArea path_field) {
+  return open(std::string_view(path_field.data(), path_field.size()), Mode::input);
+}
+FileStatus TextFile::open_input(std::string_view path) { return open(path, Mode::input); }
+
+FileStatus TextFile::open(std::string_view path, Mode mode) {
+  if (is_open()) return done(kFileAlreadyOpen);
+  const auto mapped = paths_.map(path);
+  if (!mapped) return done(kFileError);
+  canonical_ = mapped->canonical;
+  location_ = mapped->location;
+  std::error_code ignored;
+  if (mode == Mode::input) {
+    if (!std::filesystem::is_regular_file(location_, ignored)) return done(kFileNotFound);
+    file_ = std::fopen(location_.c_str(), "rb");
+    if (file_ == nullptr) return done(kFileNotFound);
+  } else {
+    // The drive's folder stands for the drive itself, which always exists.
+    std::filesystem::create_directories(mapped->root, ignored);
+    if (std::filesystem::is_directory(location_, ignored)) return done(kFileError);
+    file_ = std::fopen(location_.c_str(), "wb");
+    if (file_ == nullptr) return done(kFileError);
+  }
+  mode_ = mode;
+  at_end_ = false;
+  registry_.add(this);
+  return done(kFileOk);
+}
+
+FileStatus TextFile::write(ConstArea record) {
+  if (mode_ != Mode::output) return done(kFileNotOpenOutput);
+  std::size_t length = record.size();
+  while (length > 0 && record[length - 1] == ' ') --length;
+  if (length > 0 && std::fwrite(record.data(), 1, length, file_) != length) return done(kFileError);
+  if (std::fputc('\n', file_) == EOF) return done(kFileError);
+  return done(kFileOk);
+}
+
+FileStatus TextFile::read_next(Area record) {
+  if (mode_ != Mode::input) return done(kFileNotOpenInput);
+  if (at_end_) return done(kFileReadAfterEnd);
+  std::size_t kept = 0;
+  std::size_t total = 0;
+  char last = 0;
+  int c = 0;
+  while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+    last = static_cast<char>(c);
+    if (kept < record.size()) record[kept++] = last;
+    ++total;
+  }
+  if (c == EOF && std::ferror(file_)) return done(kFileError);
+  if (c == EOF && total == 0) {
+    at_end_ = true;
+    return done(kFileAtEnd);
+  }
+  // A CR that ends the line belongs to the line's end, not to the record.
+  if (last == '\r' && kept == total) --kept;
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(kept), record.end(), ' ');
+  return done(kFileOk);
+}
+
+FileStatus TextFile::close() {
+  if (!is_open()) return done(kFileNotOpen);
+  const bool failed = std::fclose(file_) != 0;
+  file_ = nullptr;
+  mode_ = Mode::closed;
+  registry_.remove(this);
+  return done(failed ? kFileError : kFileOk);
+}
+
+}  // namespace oquz::host

@@ -1,0 +1,109 @@
+// Line-sequential text files of the record-file interface: open for output
+// (FA01), open for input, write a record (FAF3), read the next record,
+// close (FA80). Each operation leaves a two-character file status:
+//   "00" done                      "10" end of file
+//   "30" the file could not be used (refused path, I/O error)
+//   "35" open for input of a file that does not exist
+//   "41" open of a file already open      "42" close of a file not open
+//   "46" read after the end of file was reported
+//   "47" read of a file not open for input
+//   "48" write to a file not open for output
+// A record is written without its trailing spaces and ends with LF; a line
+// read is padded with spaces into the record area (a CR before the LF is
+// dropped, bytes beyond the area are skipped). A program holds its file as a
+// member; the runtime's TextFiles knows which are open and closes them at
+// the end of a run, and a file destroyed while open closes itself.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/area.hpp"
+
+namespace oquz::host {
+
+class Runtime;
+class PathMapper;
+class TextFile;
+
+using FileStatus = std::array<char, 2>;
+
+inline constexpr FileStatus kFileOk{'0', '0'};
+inline constexpr FileStatus kFileAtEnd{'1', '0'};
+inline constexpr FileStatus kFileError{'3', '0'};
+inline constexpr FileStatus kFileNotFound{'3', '5'};
+inline constexpr FileStatus kFileAlreadyOpen{'4', '1'};
+inline constexpr FileStatus kFileNotOpen{'4', '2'};
+inline constexpr FileStatus kFileReadAfterEnd{'4', '6'};
+inline constexpr FileStatus kFileNotOpenInput{'4', '7'};
+inline constexpr FileStatus kFileNotOpenOutput{'4', '8'};
+
+// Copies a status into a program's two-character status field.
+void store_status(Area field, FileStatus status);
+
+// The open text files of one runtime.
+class TextFiles {
+ public:
+  TextFiles() = default;
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  std::size_t open_count() const;
+  // Closes every file still open.
+  void close_all();
+
+ private:
+  friend class TextFile;
+  void add(TextFile* file);
+  void remove(TextFile* file);
+
+  mutable std::mutex mutex_;
+  std::vector<TextFile*> open_;
+};
+
+class TextFile {
+ public:
+  enum class Mode { closed, input, output };
+
+  explicit TextFile(Runtime& runtime);
+  TextFile(TextFiles& registry, const PathMapper& paths);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // The path in its original form: a space-padded field or a text.
+  FileStatus open_output(ConstArea path_field);
+  FileStatus open_output(std::string_view path);
+  FileStatus open_input(ConstArea path_field);
+  FileStatus open_input(std::string_view path);
+  FileStatus write(ConstArea record);
+  FileStatus read_next(Area record);
+  FileStatus close();
+
+  bool is_open() const { return mode_ != Mode::closed; }
+  Mode mode() const { return mode_; }
+  FileStatus status() const { return status_; }
+  // The canonical name and the location of the file last opened.
+  const std::string& canonical() const { return canonical_; }
+  const std::filesystem::path& location() const { return location_; }
+
+ private:
+  FileStatus open(std::string_view path, Mode mode);
+  FileStatus done(FileStatus status) { return status_ = status; }
+
+  TextFiles& registry_;
+  const PathMapper& paths_;
+  std::FILE* file_ = nullptr;
+  Mode mode_ = Mode::closed;
+  bool at_end_ = false;
+  FileStatus status_{kFileOk};
+  std::string canonical_;
+  std::filesystem::path location_;
+};
+
+}  // namespace oquz::host
