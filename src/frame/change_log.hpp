@@ -88,15 +88,15 @@ class ChangeLog {
   enum class Log { kFirst, kSecond };
   void write_first(Area common);
   void write_second(Area common);
-  // Opens the file for LOG; false (reported) when the record manager refuses.
+  // Opens the change-log file for LOG; false (reported) when refused.
   bool open(Area common, Log log);
-  // Inserts with the sequence raised on each duplicate; reopens once after a
-  // status 3. Reports any other failure.
-  void insert(Area common, Log log);
-  void stamp(ConstArea common);
-  recman::Status call(Area common, std::uint16_t operation, Area key);
+  // Inserts the record, taking the next sequence number after each duplicate
+  // key; answers the status that ended the attempts.
+  recman::Status insert(Area common);
   void close_one(Area common, Log log);
-  std::string_view label(Log log) const;
+  recman::Status call(Area common, std::uint16_t operation, Area key);
+  char& open_flag(Log log) { return log == Log::kFirst ? open_flag_ : second_open_flag_; }
+  static std::string_view label(Log log) { return log == Log::kFirst ? "VOLKERA1" : "VOLKERA5"; }
 
   host::Program& owner_;
   FileErrorReport& errors_;
