@@ -39,6 +39,8 @@ class PathMapper {
   // nullopt when refused or blank.
   std::optional<MappedPath> map(ConstArea field) const;
   std::optional<MappedPath> map(std::string_view path) const;
+  std::optional<MappedPath> map(const std::string& path) const { return map(std::string_view(path)); }
+  std::optional<MappedPath> map(const char* path) const { return map(std::string_view(path)); }
 
   const DriveMap& drive_map() const { return map_; }
   // The folder a drive letter (either case) maps to.

@@ -79,8 +79,12 @@ class TextFile {
   // The path in its original form: a space-padded field or a text.
   FileStatus open_output(ConstArea path_field);
   FileStatus open_output(std::string_view path);
+  FileStatus open_output(const std::string& path) { return open_output(std::string_view(path)); }
+  FileStatus open_output(const char* path) { return open_output(std::string_view(path)); }
   FileStatus open_input(ConstArea path_field);
   FileStatus open_input(std::string_view path);
+  FileStatus open_input(const std::string& path) { return open_input(std::string_view(path)); }
+  FileStatus open_input(const char* path) { return open_input(std::string_view(path)); }
   FileStatus write(ConstArea record);
   FileStatus read_next(Area record);
   FileStatus close();

@@ -1,0 +1,127 @@
+// Line-sequential text files: the bytes written, the records read back,
+// the file statuses, and the close of files left open.
+#include <gtest/gtest.h>
+
+#include "host/routines.hpp"
+#include "host/text_file.hpp"
+#include "probe.hpp"
+#include "temp_dir.hpp"
+
+namespace oquz::host::testing {
+namespace {
+
+struct TextFileTest : ::testing::Test {
+  TempDir dir;
+  FixedClock clock{"20261226", "10300000"};
+  PathMapper paths{DriveMap{dir.path(), {}, 'C'}};
+  Runtime runtime{clock, paths};
+
+  std::filesystem::path on_disk(const std::string& relative) { return dir.path() / "drives" / "C" / relative; }
+};
+
+std::string status_text(FileStatus status) { return std::string(status.data(), status.size()); }
+
+TEST_F(TextFileTest, WriteCutsTrailingSpacesAndEndsLinesWithLfAndReadPadsThemBack) {
+  std::string folder = "C:\\TEXTOS   ";
+  ASSERT_EQ(create_dir(paths, ConstArea(folder.data(), folder.size())), kDirMade);
+  TextFile out(runtime);
+  // The path as a space-padded field, in lower case: the file lands under
+  // its upper-cased name.
+  std::string field = "c:\\textos\\report.txt";
+  field.resize(200, ' ');
+  ASSERT_EQ(out.open_output(ConstArea(field.data(), field.size())), kFileOk);
+  EXPECT_EQ(out.canonical(), "C:/TEXTOS/REPORT.TXT");
+  for (std::string record : {std::string("AB  C     "), std::string(10, ' '), std::string("  X       "),
+                             std::string("1234567890")})
+    EXPECT_EQ(out.write(ConstArea(record.data(), record.size())), kFileOk);
+  EXPECT_EQ(out.close(), kFileOk);
+  EXPECT_EQ(read_bytes(on_disk("TEXTOS/REPORT.TXT")), "AB  C\n\n  X\n1234567890\n");
+
+  TextFile in(runtime);
+  ASSERT_EQ(in.open_input("C:\\TEXTOS\\REPORT.TXT"), kFileOk);
+  std::vector<std::string> records;
+  std::string record(12, '#');
+  while (in.read_next(Area(record.data(), record.size())) == kFileOk) records.push_back(record);
+  EXPECT_EQ(in.status(), kFileAtEnd);
+  EXPECT_EQ(records, (std::vector<std::string>{"AB  C       ", "            ", "  X         ", "1234567890  "}));
+  EXPECT_EQ(in.read_next(Area(record.data(), record.size())), kFileReadAfterEnd);
+  EXPECT_EQ(in.close(), kFileOk);
+}
+
+TEST_F(TextFileTest, ReadTakesCrLfLinesALastLineWithoutLfAndCutsLongLinesToTheRecord) {
+  write_bytes(on_disk("CAPITALIZACION.DAT"), "001002\r\n12345678901234567890\nlast");
+  TextFile in(runtime);
+  ASSERT_EQ(in.open_input("\\CAPITALIZACION.DAT"), kFileOk);
+  std::string record(8, '#');
+  std::vector<std::string> records;
+  while (in.read_next(Area(record.data(), record.size())) == kFileOk) records.push_back(record);
+  EXPECT_EQ(records, (std::vector<std::string>{"001002  ", "12345678", "last    "}));
+}
+
+TEST_F(TextFileTest, EveryMisuseLeavesItsStatus) {
+  std::string record(4, ' ');
+  const Area area(record.data(), record.size());
+  TextFile file(runtime);
+  EXPECT_EQ(status_text(file.close()), "42");
+  EXPECT_EQ(status_text(file.read_next(area)), "47");
+  EXPECT_EQ(status_text(file.write(area)), "48");
+  EXPECT_EQ(status_text(file.open_input("C:\\NONE.TXT")), "35");
+  EXPECT_EQ(status_text(file.open_output("C:\\NODIR\\X.TXT")), "30");
+  EXPECT_EQ(status_text(file.open_output("C:\\..\\..\\X.TXT")), "30");
+  EXPECT_EQ(status_text(file.open_output("\\\\SRV\\X.TXT")), "30");
+  EXPECT_FALSE(file.is_open());
+  ASSERT_EQ(status_text(file.open_output("C:\\X.TXT")), "00");
+  EXPECT_EQ(status_text(file.open_output("C:\\X.TXT")), "41");
+  EXPECT_EQ(status_text(file.read_next(area)), "47");
+  EXPECT_EQ(status_text(file.close()), "00");
+  ASSERT_EQ(status_text(file.open_input("C:\\X.TXT")), "00");
+  EXPECT_EQ(status_text(file.write(area)), "48");
+  EXPECT_EQ(status_text(file.read_next(area)), "10");
+
+  std::string status_field = "  ";
+  store_status(Area(status_field.data(), 2), file.status());
+  EXPECT_EQ(status_field, "10");
+}
+
+TEST_F(TextFileTest, OpenForOutputEmptiesAFileOfTheSameName) {
+  write_bytes(on_disk("X.TXT"), "old line\n");
+  TextFile file(runtime);
+  ASSERT_EQ(file.open_output("c:\\x.txt"), kFileOk);
+  EXPECT_EQ(file.close(), kFileOk);
+  EXPECT_EQ(read_bytes(on_disk("X.TXT")), "");
+}
+
+TEST_F(TextFileTest, FilesLeftOpenAreClosedAtTheEndOfARunOrWhenTheirProgramGoes) {
+  // A program that opens its text file, writes a line and returns without
+  // closing it, as a run that ends between report open and close does.
+  struct Printer : Program {
+    explicit Printer(Runtime& runtime) : Program(runtime) {}
+    std::span<const std::size_t> parameter_sizes() const override { return {}; }
+    void main(Params) override {
+      std::string line = "PAGE 1   ";
+      (void)print_file.open_output(name);
+      (void)print_file.write(ConstArea(line.data(), line.size()));
+    }
+    std::string name = "C:\\OUT.TXT";
+    TextFile print_file{runtime()};
+  };
+  runtime.register_program("OQUZT14A", [](Runtime& rt) { return std::make_unique<Printer>(rt); });
+
+  EXPECT_EQ(runtime.run("OQUZT14A", {}), 0);
+  EXPECT_EQ(runtime.text_files().open_count(), 0u);
+  auto* printer = static_cast<Printer*>(runtime.find_initialised("OQUZT14A"));
+  EXPECT_FALSE(printer->print_file.is_open());
+  EXPECT_EQ(read_bytes(on_disk("OUT.TXT")), "PAGE 1\n");
+
+  // A file still open when its holder goes (a cancelled program) closes.
+  std::unique_ptr<TextFile> held = std::make_unique<TextFile>(runtime);
+  ASSERT_EQ(held->open_output("C:\\HELD.TXT"), kFileOk);
+  std::string line = "KEPT";
+  ASSERT_EQ(held->write(ConstArea(line.data(), line.size())), kFileOk);
+  held.reset();
+  EXPECT_EQ(runtime.text_files().open_count(), 0u);
+  EXPECT_EQ(read_bytes(on_disk("HELD.TXT")), "KEPT\n");
+}
+
+}  // namespace
+}  // namespace oquz::host::testing
