@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,47 +72,40 @@ TEST(Decimal, SumsAndComparisonsAcrossScales) {
 }
 
 TEST(Decimal, ProductsAndQuotients) {
-  struct Product {
+  constexpr auto kT = Rounding::kTruncate;
+  constexpr auto kH = Rounding::kHalfAwayFromZero;
+  struct Case {
     const char* a;
+    char op;
     const char* b;
     int scale;
     Rounding rounding;
     const char* result;
-  } products[] = {
-      {"1234.56", "0.035", 2, Rounding::kTruncate, "43.20"},           // 43.2096
-      {"1234.56", "0.035", 2, Rounding::kHalfAwayFromZero, "43.21"},
-      {"-1234.56", "0.035", 2, Rounding::kHalfAwayFromZero, "-43.21"},
+  } cases[] = {
+      {"1234.56", '*', "0.035", 2, kT, "43.20"},  // 43.2096
+      {"1234.56", '*', "0.035", 2, kH, "43.21"},
+      {"-1234.56", '*', "0.035", 2, kH, "-43.21"},
       // products beyond 64 bits before they are brought to the result's scale
-      {"999999999999999.99", "1.000000", 2, Rounding::kTruncate, "999999999999999.99"},
-      {"123456789012345.67", "0.035000", 2, Rounding::kTruncate, "4320987615432.09"},
-      {"123456789012345.67", "0.035000", 2, Rounding::kHalfAwayFromZero, "4320987615432.10"},
-      {"0.5", "0.5", 1, Rounding::kHalfAwayFromZero, "0.3"},
-      {"0.5", "0.5", 1, Rounding::kTruncate, "0.2"},
+      {"999999999999999.99", '*', "1.000000", 2, kT, "999999999999999.99"},
+      {"123456789012345.67", '*', "0.035000", 2, kT, "4320987615432.09"},
+      {"123456789012345.67", '*', "0.035000", 2, kH, "4320987615432.10"},
+      {"0.5", '*', "0.5", 1, kH, "0.3"},
+      {"0.5", '*', "0.5", 1, kT, "0.2"},
+      {"10", '/', "3", 2, kT, "3.33"},
+      {"20", '/', "3", 2, kH, "6.67"},
+      {"-20", '/', "3", 2, kH, "-6.67"},
+      {"20", '/', "-3", 2, kT, "-6.66"},
+      {"1", '/', "8", 2, kH, "0.13"},  // 0.125
+      {"-1", '/', "8", 2, kH, "-0.13"},
+      {"1", '/', "8", 2, kT, "0.12"},
+      {"36500000.00", '/', "365", 2, kT, "100000.00"},  // average balance over a year
+      {"12.345", '/', "0.5", 0, kT, "24"},              // divisor scale above the result's
   };
-  for (const auto& c : products) {
-    EXPECT_EQ(multiply(d(c.a), d(c.b), c.scale, c.rounding).to_string(), c.result) << c.a << " * " << c.b;
-  }
-  struct Quotient {
-    const char* a;
-    const char* b;
-    int scale;
-    Rounding rounding;
-    const char* result;
-  } quotients[] = {
-      {"10", "3", 2, Rounding::kTruncate, "3.33"},
-      {"20", "3", 2, Rounding::kHalfAwayFromZero, "6.67"},
-      {"-20", "3", 2, Rounding::kHalfAwayFromZero, "-6.67"},
-      {"20", "-3", 2, Rounding::kTruncate, "-6.66"},
-      {"1", "8", 2, Rounding::kHalfAwayFromZero, "0.13"},            // 0.125
-      {"-1", "8", 2, Rounding::kHalfAwayFromZero, "-0.13"},
-      {"1", "8", 2, Rounding::kTruncate, "0.12"},
-      {"36500000.00", "365", 2, Rounding::kTruncate, "100000.00"},   // average balance over a year
-      {"12.345", "0.5", 0, Rounding::kTruncate, "24"},               // divisor scale above the result's
-  };
-  for (const auto& c : quotients) {
-    auto q = divide(d(c.a), d(c.b), c.scale, c.rounding);
-    ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(q->to_string(), c.result) << c.a << " / " << c.b;
+  for (const auto& c : cases) {
+    const auto result = c.op == '*' ? std::optional(multiply(d(c.a), d(c.b), c.scale, c.rounding))
+                                    : divide(d(c.a), d(c.b), c.scale, c.rounding);
+    ASSERT_TRUE(result.has_value()) << c.a << c.op << c.b;
+    EXPECT_EQ(result->to_string(), c.result) << c.a << ' ' << c.op << ' ' << c.b;
   }
   EXPECT_FALSE(divide(d("1"), d("0.00"), 2, Rounding::kTruncate).has_value());
 }
