@@ -1,0 +1,64 @@
+// What the stand-in programs share: the services of the installation, the
+// common area's record-manager fields as fixed-size areas, and the
+// registration of each group of programs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/common_area.hpp"
+#include "core/layout.hpp"
+#include "host/program.hpp"
+#include "host/runtime.hpp"
+#include "recman/status.hpp"
+#include "suite/stand_ins.hpp"
+
+namespace oquz::suite::detail {
+
+class StandIn : public host::Program {
+ public:
+  StandIn(host::Runtime& runtime, std::shared_ptr<SuiteServices> services)
+      : host::Program(runtime), services_(std::move(services)) {}
+
+ protected:
+  SuiteServices& services() { return *services_; }
+
+ private:
+  std::shared_ptr<SuiteServices> services_;
+};
+
+inline std::span<char, 15> client_area(Area common) {
+  return std::span<char, 15>(core::at(common, core::ca::kBtrClientArea).data(), 15);
+}
+inline std::span<char, 2> client_word(Area common) {
+  return std::span<char, 2>(core::at(common, core::ca::kBtrClientWord).data(), 2);
+}
+
+// A code as the dictionary keys it: up to its first space, upper case.
+std::string upper_code(ConstArea field);
+
+// The record manager's names of an operation and a status, for messages.
+std::string operation_name(std::uint16_t operation);
+std::string status_name(std::uint16_t status);
+
+// Shows an error as SVEBR31 does: one line in the error log and one on
+// standard error.
+void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message);
+
+template <class P>
+void register_stand_in(host::Runtime& runtime, std::string name, const std::shared_ptr<SuiteServices>& services) {
+  runtime.register_program(
+      std::move(name), [services](host::Runtime& rt) { return std::make_unique<P>(rt, services); }, false);
+}
+
+void register_dictionary_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+void register_log_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+void register_utility_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+void register_creator_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+
+}  // namespace oquz::suite::detail

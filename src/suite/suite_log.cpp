@@ -1,0 +1,82 @@
+// The suite's buffered process and error logs.
+#include "suite/suite_log.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <system_error>
+
+namespace oquz::suite {
+namespace {
+
+constexpr std::size_t kFlushBound = 1 << 20;
+
+void append(const std::filesystem::path& file, std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::FILE* out = std::fopen(file.c_str(), "ab");
+  if (out == nullptr) {
+    std::fprintf(stderr, "oquz: cannot write the log %s\n", file.c_str());
+    lines.clear();
+    return;
+  }
+  for (const std::string& line : lines) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+  }
+  std::fclose(out);
+  lines.clear();
+}
+
+}  // namespace
+
+SuiteLog::SuiteLog(std::filesystem::path log_folder) : folder_(std::move(log_folder)) {}
+
+SuiteLog::~SuiteLog() { flush(); }
+
+std::filesystem::path SuiteLog::file(Kind kind) const {
+  return folder_ / (kind == Kind::kProcess ? "process.log" : "errors.log");
+}
+
+void SuiteLog::add(Kind kind, std::string line) {
+  std::lock_guard lock(mutex_);
+  pending_bytes_ += line.size() + 1;
+  (kind == Kind::kProcess ? process_ : errors_).push_back(std::move(line));
+  if (pending_bytes_ > kFlushBound) flush_locked();
+}
+
+void SuiteLog::flush() {
+  std::lock_guard lock(mutex_);
+  flush_locked();
+}
+
+void SuiteLog::flush_locked() {
+  if (process_.empty() && errors_.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  append(file(Kind::kProcess), process_);
+  append(file(Kind::kError), errors_);
+  pending_bytes_ = 0;
+}
+
+std::size_t SuiteLog::pending() const {
+  std::lock_guard lock(mutex_);
+  return process_.size() + errors_.size();
+}
+
+std::string printable_line(ConstArea bytes, bool trim) {
+  std::size_t end = bytes.size();
+  while (trim && end > 0 && bytes[end - 1] == ' ') --end;
+  std::string out;
+  out.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+    } else {
+      out += fmt::format("\\x{:02X}", byte);
+    }
+  }
+  return out;
+}
+
+}  // namespace oquz::suite

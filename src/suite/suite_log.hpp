@@ -1,0 +1,50 @@
+// The suite's logs of an installation: the process log (log/process.log,
+// one line per record that SVEBR974 or SKORA04 receives) and the error log
+// (log/errors.log, one line per error that SVEBR31 shows). Lines are kept in
+// memory and appended to their files at the end of each run, so that a
+// program call never costs a write to disk; a long run flushes each time the
+// buffer passes a bound.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/area.hpp"
+
+namespace oquz::suite {
+
+class SuiteLog {
+ public:
+  enum class Kind { kProcess, kError };
+
+  explicit SuiteLog(std::filesystem::path log_folder);
+  ~SuiteLog();
+  SuiteLog(const SuiteLog&) = delete;
+  SuiteLog& operator=(const SuiteLog&) = delete;
+
+  void add(Kind kind, std::string line);
+  // Appends the buffered lines to their files (creating log/ when needed).
+  void flush();
+
+  std::filesystem::path file(Kind kind) const;
+  std::size_t pending() const;
+
+ private:
+  void flush_locked();
+
+  std::filesystem::path folder_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> process_;
+  std::vector<std::string> errors_;
+  std::size_t pending_bytes_ = 0;
+};
+
+// The bytes of a record as one line: printable bytes as they are, every
+// other byte as \xNN; trailing spaces dropped when TRIM.
+std::string printable_line(ConstArea bytes, bool trim = true);
+
+}  // namespace oquz::suite
