@@ -32,12 +32,6 @@ struct ProgramSlot {
 
 namespace {
 
-// The end of a run, thrown by end_run and caught by run. Not a
-// std::exception, so that no program's handler takes it for an error.
-struct RunEnd {
-  std::int32_t return_code;
-};
-
 constexpr std::int32_t kHostErrorReturnCode = 255;
 
 std::string trimmed_name(ConstArea field) {
@@ -151,7 +145,7 @@ struct Runtime::Impl {
         hook();
       } catch (const std::exception& error) {
         std::fprintf(stderr, "oquz: at the end of the run: %s\n", error.what());
-      } catch (const RunEnd&) {
+      } catch (const RunEnded&) {
       }
     }
     text_files.close_all();
@@ -160,7 +154,11 @@ struct Runtime::Impl {
 
 Runtime::Runtime(Clock& clock, PathMapper& paths) : impl_(std::make_unique<Impl>(*this, clock, paths)) {}
 
-Runtime::~Runtime() = default;
+// The programs go first, the last registered first, while the registry,
+// the text files and the hooks they may still use are all there.
+Runtime::~Runtime() {
+  for (auto it = impl_->slots.rbegin(); it != impl_->slots.rend(); ++it) (*it)->object.reset();
+}
 
 void Runtime::register_program(std::string name, Factory factory, bool module_program) {
   if (name.empty() || !factory) throw std::invalid_argument("register_program: a name and a factory are needed");
@@ -191,7 +189,7 @@ std::int32_t Runtime::run(std::string_view name, Params args) {
     ProgramSlot& slot = impl_->resolve(name);
     // The exit check answers zero for the first program: its return ends the run.
     return_code = impl_->enter(slot, name, args);
-  } catch (const RunEnd& end) {
+  } catch (const RunEnded& end) {
     return_code = end.return_code;
   } catch (const HostError& error) {
     std::fprintf(stderr, "oquz: %s\n", error.what());
@@ -204,7 +202,7 @@ std::int32_t Runtime::run(std::string_view name, Params args) {
   return return_code;
 }
 
-void Runtime::end_run(std::int32_t return_code) { throw RunEnd{return_code}; }
+void Runtime::end_run(std::int32_t return_code) { throw RunEnded{return_code}; }
 
 std::int32_t Runtime::alternate_entry(std::string_view name) {
   ProgramSlot& slot = impl_->resolve(name);

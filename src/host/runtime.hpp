@@ -28,6 +28,13 @@ class HostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The end of a run as it unwinds to Runtime::run, thrown by end_run. Not a
+// std::exception, so that no handler for errors takes it; code that drives a
+// program outside run (a test) may catch it to see the return code.
+struct RunEnded {
+  std::int32_t return_code;
+};
+
 class Runtime {
  public:
   Runtime(Clock& clock, PathMapper& paths);
@@ -48,7 +55,7 @@ class Runtime {
   // transaction) and closes the text files left open.
   std::int32_t run(std::string_view name, Params args);
 
-  // Ends the run with a return code; does not return.
+  // Ends the run with a return code; does not return (throws RunEnded).
   [[noreturn]] void end_run(std::int32_t return_code);
 
   // Runs NAME's second entry (initialising its storage first if needed).

@@ -89,6 +89,12 @@ TEST(Runtime, EndRunFromAnyDepthEndsTheRunWithItsCodeAndRunsTheHooksOnce) {
   EXPECT_EQ(host.probe("OQUZT13A")->calls, 1);
   EXPECT_EQ(host.runtime.run("OQUZT13A", {}), 16);
   EXPECT_EQ(hooks, 2);
+  // Outside a run the end unwinds to whoever drives the program.
+  try {
+    host.runtime.end_run(3);
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.return_code, 3);
+  }
 }
 
 TEST(Runtime, ExceptionBranchCallToAMissingProgramMakesNoCallAndLeavesReturnCodeZero) {

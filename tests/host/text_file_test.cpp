@@ -113,14 +113,21 @@ TEST_F(TextFileTest, FilesLeftOpenAreClosedAtTheEndOfARunOrWhenTheirProgramGoes)
   EXPECT_FALSE(printer->print_file.is_open());
   EXPECT_EQ(read_bytes(on_disk("OUT.TXT")), "PAGE 1\n");
 
-  // A file still open when its holder goes (a cancelled program) closes.
-  std::unique_ptr<TextFile> held = std::make_unique<TextFile>(runtime);
-  ASSERT_EQ(held->open_output("C:\\HELD.TXT"), kFileOk);
-  std::string line = "KEPT";
-  ASSERT_EQ(held->write(ConstArea(line.data(), line.size())), kFileOk);
-  held.reset();
-  EXPECT_EQ(runtime.text_files().open_count(), 0u);
-  EXPECT_EQ(read_bytes(on_disk("HELD.TXT")), "KEPT\n");
+  // Cancelled inside a run with its file still open: the file closes with it.
+  std::size_t open_after_cancel = 99;
+  runtime.register_program("OQUZT15A", [&](Runtime& rt) {
+    return std::make_unique<Probe>(rt, std::vector<std::size_t>{}, [&](Probe& self, Params) {
+      CallSite printer_site{"OQUZT14A"};
+      printer->name = "C:\\CANCELLED.TXT";
+      self.call(printer_site, {});
+      EXPECT_EQ(self.runtime().text_files().open_count(), 1u);
+      self.cancel("OQUZT14A");
+      open_after_cancel = self.runtime().text_files().open_count();
+    });
+  });
+  EXPECT_EQ(runtime.run("OQUZT15A", {}), 0);
+  EXPECT_EQ(open_after_cancel, 0u);
+  EXPECT_EQ(read_bytes(on_disk("CANCELLED.TXT")), "PAGE 1\n");
 }
 
 }  // namespace
