@@ -91,6 +91,13 @@ std::string_view read_text_trimmed(ConstArea field) {
 
 void fill_spaces(Area field) { std::fill(field.begin(), field.end(), ' '); }
 
+bool text_equals(ConstArea field, std::string_view text) {
+  if (text.size() > field.size()) return false;
+  const ConstArea rest = field.subspan(text.size());
+  return std::equal(text.begin(), text.end(), field.begin()) &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
+}
+
 std::uint64_t read_digits(ConstArea field) { return read_low_halves(field, kMaxUnsignedDigits); }
 
 void write_digits(Area field, std::uint64_t value) { write_low_order(field, value); }

@@ -25,6 +25,9 @@ std::string_view read_text(ConstArea field);
 // The field without its trailing spaces.
 std::string_view read_text_trimmed(ConstArea field);
 void fill_spaces(Area field);
+// True when the field holds exactly TEXT followed by spaces to its width
+// (case and every byte count; a TEXT longer than the field never matches).
+bool text_equals(ConstArea field, std::string_view text);
 
 // Unsigned display digits.
 std::uint64_t read_digits(ConstArea field);

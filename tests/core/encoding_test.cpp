@@ -77,6 +77,27 @@ TEST(Text, WritePadsAndCutsReadTrims) {
   EXPECT_TRUE(g.guards_intact());
 }
 
+TEST(Text, EqualsOnlyWithTrailingSpaces) {
+  struct Case {
+    std::string field;
+    std::string text;
+    bool equal;
+  } cases[] = {
+      {"SI GRABA VOLKERA5   ", "SI GRABA VOLKERA5", true},
+      {"SI GRABA VOLKERA5  X", "SI GRABA VOLKERA5", false},
+      {"si graba volkera5   ", "SI GRABA VOLKERA5", false},
+      {"FDuLT131       ", "FDuLT131", true},
+      {"FDULT131       ", "FDuLT131", false},
+      {"ABC", "ABCD", false},
+      {"   ", "", true},
+      {" AB", "AB", false},
+  };
+  for (const auto& c : cases) {
+    Guarded g(c.field);
+    EXPECT_EQ(text_equals(g.field(), c.text), c.equal) << '"' << c.field << '"';
+  }
+}
+
 TEST(Digits, ReadFromLowHalfBytes) {
   struct Case {
     std::string bytes;
