@@ -32,8 +32,6 @@ struct ProgramSlot {
 
 namespace {
 
-constexpr std::int32_t kHostErrorReturnCode = 255;
-
 std::string trimmed_name(ConstArea field) {
   std::size_t length = field.size();
   while (length > 0 && field[length - 1] == ' ') --length;

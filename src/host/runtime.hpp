@@ -35,6 +35,9 @@ struct RunEnded {
   std::int32_t return_code;
 };
 
+// The return code of a run that a host error ended.
+inline constexpr std::int32_t kHostErrorReturnCode = 255;
+
 class Runtime {
  public:
   Runtime(Clock& clock, PathMapper& paths);
@@ -52,7 +55,9 @@ class Runtime {
   // Enters NAME as the first program of a run and returns the run's return
   // code. Catches the end of the run (the first program's return, an explicit
   // end, a host error), runs the run-end hooks (abort of an open record-manager
-  // transaction) and closes the text files left open.
+  // transaction) and closes the text files left open. A host error ends the
+  // run with kHostErrorReturnCode and its message ("oquz: program X not
+  // found") on standard error. Two runs may go on at once on two threads.
   std::int32_t run(std::string_view name, Params args);
 
   // Ends the run with a return code; does not return (throws RunEnded).
