@@ -1,0 +1,186 @@
+// A small host for the frame's tests: a runtime with a fixed clock, a blank
+// common area, stand-in programs registered under the suite's names that
+// record what they receive (and answer as a test tells them), and a driver
+// program that holds the frame's components and runs a test's steps as its
+// main routine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common_area.hpp"
+#include "core/encoding.hpp"
+#include "frame/access.hpp"
+#include "frame/change_log.hpp"
+#include "frame/file_error_report.hpp"
+#include "frame/file_path.hpp"
+#include "frame/process_log.hpp"
+#include "frame/run_transaction.hpp"
+#include "host/clock.hpp"
+#include "host/path_mapper.hpp"
+#include "host/retry.hpp"
+#include "host/runtime.hpp"
+
+namespace oquz::frame::testing {
+
+// One call a stand-in received: its arguments' bytes as they arrived (the
+// common area left out: it is the harness's own and tests read it directly).
+struct ReceivedCall {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class Harness;
+
+// A stand-in: any parameter list, a handler that may change the arguments
+// and set the return code.
+class Stub final : public host::Program {
+ public:
+  using Handler = std::function<void(Stub&, host::Params)>;
+  Stub(host::Runtime& runtime, std::string name, Harness& harness);
+  std::span<const std::size_t> parameter_sizes() const override { return {}; }
+  void main(host::Params params) override;
+  void answer(std::int32_t code) { set_return_code(code); }
+
+ private:
+  std::string name_;
+  Harness& harness_;
+};
+
+// The program under test: it carries the frame's components, as a program of
+// the module does, and runs BODY as its main routine.
+class Driver final : public host::Program {
+ public:
+  Driver(host::Runtime& runtime, std::string_view program_id, std::function<void(Driver&, host::Params)>& body)
+      : Program(runtime), log(*this, program_id), errors(*this), resolver(*this, errors), transaction(*this),
+        change_log(*this, errors), body_(body) {}
+  std::span<const std::size_t> parameter_sizes() const override { return {}; }
+  void main(host::Params params) override { body_(*this, params); }
+
+  ProcessLog log;
+  FileErrorReport errors;
+  FilePathResolver resolver;
+  RunTransaction transaction;
+  ChangeLog change_log;
+  AccessSet access;
+  bool reached_end = false;
+
+ private:
+  std::function<void(Driver&, host::Params)>& body_;
+};
+
+class Harness {
+ public:
+  explicit Harness(std::string_view program_id = "OQUZA05")
+      : clock_("20261226", "10111213"),
+        paths_(host::DriveMap{.installation_root = "/nonexistent-oquz-test", .drives = {}, .default_drive = 'C'}),
+        runtime_(clock_, paths_),
+        common_(core::ca::make_blank()) {
+    runtime_.set_waiter(waiter_);
+    runtime_.register_program(
+        "DRIVER", [this, id = std::string(program_id)](host::Runtime& rt) {
+          return std::make_unique<Driver>(rt, id, body_);
+        });
+  }
+
+  // Registers a stand-in under NAME whose handler runs at every call; its
+  // calls are kept for calls_to() unless RECORD is false.
+  void stub(const std::string& name, Stub::Handler handler = {}, bool record = true) {
+    handlers_[name] = std::move(handler);
+    if (!record) unrecorded_.insert(name);
+    runtime_.register_program(
+        name, [this, name](host::Runtime& rt) { return std::make_unique<Stub>(rt, name, *this); }, false);
+  }
+
+  // Replaces the handler of a registered stand-in.
+  void on(const std::string& name, Stub::Handler handler) { handlers_[name] = std::move(handler); }
+
+  // Runs BODY as the first program of a run, with the common area as its
+  // only argument; returns the run's return code.
+  std::int32_t run(std::function<void(Driver&, host::Params)> body) {
+    body_ = std::move(body);
+    const std::array<Area, 1> args{Area(common_)};
+    return runtime_.run("DRIVER", host::Params(args));
+  }
+
+  Area common() { return common_; }
+  void set(core::Field field, std::string_view text) { core::write_text(core::at(Area(common_), field), text); }
+  std::string get(core::Field field) const {
+    return std::string(core::read_text(core::at(ConstArea(common_), field)));
+  }
+
+  std::vector<ReceivedCall> calls_to(std::string_view name) const {
+    std::vector<ReceivedCall> out;
+    for (const auto& c : calls_) {
+      if (c.name == name) out.push_back(c);
+    }
+    return out;
+  }
+  std::vector<std::string> call_order() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls_) out.push_back(c.name);
+    return out;
+  }
+  // How many times NAME's storage was made: 1 + the cancels between calls.
+  int loads(const std::string& name) const {
+    auto it = loads_.find(name);
+    return it == loads_.end() ? 0 : it->second;
+  }
+
+  host::FixedClock& clock() { return clock_; }
+  host::Runtime& runtime() { return runtime_; }
+  host::FakeWaiter& waiter() { return waiter_; }
+
+ private:
+  friend class Stub;
+  host::FixedClock clock_;
+  host::PathMapper paths_;
+  host::FakeWaiter waiter_;
+  host::Runtime runtime_;
+  std::vector<char> common_;
+  std::function<void(Driver&, host::Params)> body_;
+  std::map<std::string, Stub::Handler> handlers_;
+  std::map<std::string, int> loads_;
+  std::set<std::string> unrecorded_;
+  std::vector<ReceivedCall> calls_;
+};
+
+inline Stub::Stub(host::Runtime& runtime, std::string name, Harness& harness)
+    : Program(runtime), name_(std::move(name)), harness_(harness) {
+  ++harness_.loads_[name_];
+}
+
+inline void Stub::main(host::Params params) {
+  if (auto& handler = harness_.handlers_[name_]; harness_.unrecorded_.count(name_) != 0) {
+    if (handler) handler(*this, params);
+    return;
+  }
+  ReceivedCall call{name_, {}};
+  for (const Area& a : params) {
+    call.args.emplace_back(a.size() == core::ca::kSize ? std::string() : std::string(a.data(), a.size()));
+  }
+  harness_.calls_.push_back(std::move(call));
+  if (auto& handler = harness_.handlers_[name_]) handler(*this, params);
+}
+
+// Bytes of a little-endian 2-byte word, as the stand-ins receive them.
+inline std::string word(std::uint16_t value) {
+  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+// Text padded with spaces to WIDTH.
+inline std::string padded(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace oquz::frame::testing
