@@ -1,0 +1,104 @@
+// END-OF-RUN: the report's end, the closes of the file programs a run used,
+// the program's own last steps and the process log.
+#include "report/end_of_run.hpp"
+
+#include <utility>
+
+#include "core/common_area.hpp"
+#include "frame/operation_codes.hpp"
+
+namespace oquz::report {
+
+EndOfRunClose EndOfRunClose::file(host::CallSite& site, Area record, std::vector<Area> key_buffers,
+                                  std::optional<std::uint16_t> key_number) {
+  EndOfRunClose entry;
+  entry.kind = Kind::kFileProgram;
+  entry.site = &site;
+  entry.record = record;
+  entry.key_buffers = std::move(key_buffers);
+  entry.key_number = key_number;
+  return entry;
+}
+
+EndOfRunClose EndOfRunClose::movement_program(Area name_field, Area record, const std::array<Area, 7>& key_buffers,
+                                              std::optional<std::uint16_t> key_number) {
+  EndOfRunClose entry;
+  entry.kind = Kind::kMovementProgram;
+  entry.name_field = name_field;
+  entry.record = record;
+  entry.key_buffers.assign(key_buffers.begin(), key_buffers.end());
+  entry.key_number = key_number;
+  return entry;
+}
+
+EndOfRunClose EndOfRunClose::own_step(EndOfRunHook step) {
+  EndOfRunClose entry;
+  entry.kind = Kind::kStep;
+  entry.step = std::move(step);
+  return entry;
+}
+
+EndOfRun::EndOfRun(host::Program& owner, frame::AccessSet& access, ReportOutput& report, frame::ProcessLog& log)
+    : owner_(owner), access_(access), report_(report), log_(log) {}
+
+void EndOfRun::run(Area common, char report_print_switch, const EndOfRunSteps& steps) {
+  const bool printing = report_print_switch == 'N';
+  if (steps.first) steps.first(common);
+
+  auto closes = [&] {
+    for (const EndOfRunClose& entry : steps.closes) close(common, entry);
+  };
+  if (steps.closes_before_report) closes();
+  if (printing) report_.update_spool_header(common);
+  if (!steps.closes_before_report) closes();
+  if (printing) report_.close_report(common);
+
+  if (steps.before_settlement) steps.before_settlement(common);
+  if (steps.transaction != nullptr) {
+    const bool error = core::at(ConstArea(common), core::ca::kErrorFlag)[0] != '0';
+    if (steps.settlement == Settlement::kAbortOnError) {
+      steps.transaction->abort(common, access_);
+    } else if (steps.settlement == Settlement::kEndOrAbort) {
+      if (error) {
+        steps.transaction->abort(common, access_);
+      } else {
+        steps.transaction->end(common, access_);
+      }
+    }
+  }
+  if (steps.change_logs != nullptr) steps.change_logs->close(common);
+  if (steps.last) steps.last(common);
+
+  log_.finish(common, access_.fields());
+}
+
+void EndOfRun::close(Area common, const EndOfRunClose& entry) {
+  if (entry.kind == EndOfRunClose::Kind::kStep) {
+    if (entry.step) entry.step(common);
+    return;
+  }
+  if (entry.key_number) access_.set_key_number(*entry.key_number);
+  access_.set_operation(frame::opcode::kClose);
+  if (entry.kind == EndOfRunClose::Kind::kMovementProgram) return close_movement_program(common, entry);
+
+  // The access-call list: common area, op, record, key buffers, status, key
+  // number, open mode.
+  const frame::AccessFields f = access_.fields();
+  std::vector<Area> args{common, f.op, entry.record};
+  args.insert(args.end(), entry.key_buffers.begin(), entry.key_buffers.end());
+  args.insert(args.end(), {Area(f.status), Area(f.key_number), Area(f.open_mode)});
+  owner_.call(*entry.site, host::Params(args));
+}
+
+// The movement program is named again at every end of run: SVEBR999 writes
+// the name for the code "I" into the program's name field.
+void EndOfRun::close_movement_program(Area common, const EndOfRunClose& entry) {
+  char code = kMovementProgramCode;
+  owner_.call(svebr999_, {Area(&code, 1), entry.name_field});
+  const frame::AccessFields f = access_.fields();
+  const std::vector<Area>& k = entry.key_buffers;
+  owner_.call_by_field(entry.name_field, {common, f.op, entry.record, k[0], k[1], k[2], k[3], k[4], k[5], k[6],
+                                          f.status, f.key_number, f.open_mode});
+}
+
+}  // namespace oquz::report
