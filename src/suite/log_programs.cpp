@@ -16,7 +16,8 @@ constexpr std::size_t kProcessLogExtraSize = 60;
 
 // SVEBR31: common area, label 8, operation and status (2-byte binaries).
 // While CA-DICTIONARY-ERROR-FLAG is "S" the error is the failed read of the
-// file dictionary, after which the run ends.
+// file dictionary, after which the run ends with this program's return code:
+// 1, so that a run stopped by an error never ends as a success.
 class Svebr31 final : public StandIn {
  public:
   using StandIn::StandIn;
@@ -33,10 +34,12 @@ class Svebr31 final : public StandIn {
     report_error(services(), runtime(),
                  dictionary ? fmt::format("the file dictionary ({}) could not be read: operation {}", label, what)
                             : fmt::format("file {}: operation {}", label, what));
+    set_return_code(kErrorShown);
   }
 
  private:
   static constexpr std::array<std::size_t, 4> kSizes{core::ca::kSize, 8, 2, 2};
+  static constexpr std::int32_t kErrorShown = 1;
 };
 
 // SVEBR974: common area, process-log record 325.
