@@ -240,6 +240,15 @@ const std::vector<std::string>& Runtime::locates() const { return impl_->locates
 
 bool Runtime::has_program(std::string_view name) const { return impl_->find(name) != nullptr; }
 
+std::optional<std::vector<std::size_t>> Runtime::declared_parameter_sizes(std::string_view name) {
+  ProgramSlot* slot = impl_->find(name);
+  if (slot == nullptr) return std::nullopt;
+  const std::unique_ptr<Program> probe = slot->factory(*this);
+  if (!probe) return std::nullopt;
+  const auto sizes = probe->parameter_sizes();
+  return std::vector<std::size_t>(sizes.begin(), sizes.end());
+}
+
 bool Runtime::is_active(std::string_view name) const {
   const ProgramSlot* slot = impl_->find(name);
   return slot != nullptr && slot->active.load();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ class Runtime {
   const std::vector<std::string>& locates() const;
 
   bool has_program(std::string_view name) const;
+  // The parameter sizes NAME declares, asked of a program object made for
+  // the purpose and discarded (the program's own storage is not touched);
+  // nullopt when NAME is not registered. For the command line, which pads
+  // its arguments to them.
+  std::optional<std::vector<std::size_t>> declared_parameter_sizes(std::string_view name);
   bool is_active(std::string_view name) const;
 
   // The bounded retry of the installation (host/retry.hpp) and the waiter
