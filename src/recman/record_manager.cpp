@@ -1,0 +1,938 @@
+// The record manager over one SQLite database: the catalogue of files, one
+// table per file, handles and their positions, transactions, statuses and
+// the fault seam.
+//
+// Positions: a handle remembers the current record's id and version and, for
+// every key, its key value and its place among duplicates (the record id of
+// unique keys, a sequence number of duplicate keys). Get-next and
+// get-previous continue from those remembered values with two probes
+// ("key = ? AND seq > ?", then "key > ?"), so they keep working after the
+// current record was deleted or changed, by this block or another.
+// Consecutive get-next (or get-previous) calls of one block with no other
+// call in between read ahead a growing slice of rows, bounded in bytes; the
+// slice is dropped at any change made through this connection.
+//
+// Duplicates keep insertion order: a new record's sequence is its record id,
+// taken from the table's never-reused counter; an update that changes the
+// value of a duplicate key gives the record a fresh sequence on that key
+// from the same counter, so it goes to the end of its new duplicates.
+#include "recman/record_manager.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "host/path_mapper.hpp"
+#include "recman/position_block.hpp"
+#include "recman/sqlite.hpp"
+
+namespace oquz::recman {
+namespace {
+
+constexpr int kBusyTimeoutMs = 100;
+constexpr int kSetupBusyTimeoutMs = 5000;
+constexpr std::size_t kPathFieldSize = 44;
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kReadAheadRows = 128;
+constexpr std::size_t kDumpSliceRows = 256;
+
+enum class Direction { kForward, kBackward };
+
+// An operation number split into its operation and its biases; nullopt for
+// any number this record manager does not carry out.
+std::optional<Op> decode_operation(std::uint16_t number) {
+  const std::uint16_t base = number % 100;
+  const std::uint16_t bias = number - base;
+  const bool lock_bias = bias <= 400;
+  switch (base) {
+    case 0: case 1: case 2: case 3: case 4: case 14: case 20: case 21: case 27:
+      if (bias != 0) return std::nullopt;
+      return static_cast<Op>(base);
+    case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+      if (!lock_bias) return std::nullopt;
+      return static_cast<Op>(base);
+    case 19:
+      if (!(bias <= 400 || (bias >= 1000 && bias <= 1400))) return std::nullopt;
+      return Op::kBeginTransaction;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+Status from_sqlite(int code, Status busy) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: return busy;
+    case SQLITE_CONSTRAINT: return Status::kDuplicateKey;
+    case SQLITE_FULL: return Status::kDiskFull;
+    default: return Status::kIoError;
+  }
+}
+
+// One row of a file table as read.
+struct Row {
+  std::int64_t rid = 0;
+  std::int64_t version = 0;
+  std::vector<std::int64_t> dup_seqs;  // one per duplicate key, in key order
+  std::string data;
+};
+
+struct KeyStatements {
+  sql::Statement first, last, equal, ge, gt, le, lt, next_dup, prev_dup;
+};
+
+// A file of the catalogue with its prepared statements.
+struct FileTable {
+  std::int64_t id = 0;
+  std::int64_t nonce = 0;
+  std::string canonical;
+  FileSpec spec;
+  std::string table;            // "f<id>"
+  std::vector<int> dup_index;   // per key: its place among the duplicate keys, or -1
+  std::size_t dup_count = 0;
+  sql::Statement insert, update, erase, next_seq, set_seq;
+  std::vector<KeyStatements> keys;
+
+  std::string seq_column(std::size_t key) const {
+    return dup_index[key] < 0 ? std::string("rid") : "s" + std::to_string(key);
+  }
+};
+
+struct Position {
+  enum class State { kNone, kCurrent, kDeleted };
+  State state = State::kNone;
+  std::int64_t rid = 0;
+  std::int64_t version = 0;
+  std::vector<std::string> keys;
+  std::vector<std::int64_t> seqs;
+};
+
+struct ReadAhead {
+  int path = -1;
+  Direction direction = Direction::kForward;
+  std::uint64_t call = 0;
+  std::int64_t changes = 0;
+  std::uint64_t epoch = 0;
+  std::vector<Row> rows;
+  std::size_t next = 0;
+  std::size_t count = 0;
+  int streak = 0;
+  void drop() { count = next = 0; }
+};
+
+struct Handle {
+  std::shared_ptr<FileTable> file;
+  std::int64_t file_id = 0;
+  std::int64_t nonce = 0;
+  std::string canonical;
+  std::uint64_t epoch = 0;  // when FILE was last found in the catalogue
+  bool read_only = false;
+  Position position;
+  ReadAhead ahead;
+};
+
+struct Slot {
+  std::uint64_t generation = 1;
+  std::unique_ptr<Handle> handle;
+};
+
+}  // namespace
+
+struct RecordManager::Impl {
+  const host::PathMapper& paths;
+  sqlite3* db = nullptr;
+  std::uint64_t instance = 0;
+  std::uint64_t epoch = 1;  // raised when files may have vanished
+  std::uint64_t calls = 0;
+  bool in_txn = false;
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> free_slots;
+  std::map<std::int64_t, std::shared_ptr<FileTable>> files;
+  std::vector<FaultRule> faults;
+  sql::Statement catalogue_by_path, catalogue_by_id;
+  std::string key_scratch;
+
+  explicit Impl(const host::PathMapper& p) : paths(p) {}
+  ~Impl() {
+    files.clear();
+    slots.clear();
+    catalogue_by_path = sql::Statement();
+    catalogue_by_id = sql::Statement();
+    if (db != nullptr) {
+      if (in_txn) sql::exec(db, "ROLLBACK");
+      sqlite3_close_v2(db);
+    }
+  }
+
+  std::int64_t total_changes() const { return sqlite3_total_changes64(db); }
+
+  void invalidate_files() {
+    ++epoch;
+    files.clear();
+  }
+
+  // After a failed statement: a transaction that SQLite rolled back by itself
+  // is over, and whatever it created is gone.
+  void note_failure() {
+    if (in_txn && sqlite3_get_autocommit(db) != 0) {
+      in_txn = false;
+      invalidate_files();
+    }
+  }
+
+  // ---- faults ----------------------------------------------------------
+
+  std::optional<Status> take_fault(std::string_view canonical, Op op) {
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (it->operation && *it->operation != static_cast<std::uint16_t>(op)) continue;
+      if (!it->file.empty()) {
+        const std::string wanted = upper(it->file);
+        const std::size_t slash = canonical.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? canonical : canonical.substr(slash + 1);
+        if (canonical.empty() || (wanted != canonical && wanted != last)) continue;
+      }
+      const Status status = it->status;
+      if (--it->count <= 0) faults.erase(it);
+      return status;
+    }
+    return std::nullopt;
+  }
+
+  // ---- catalogue -------------------------------------------------------
+
+  std::shared_ptr<FileTable> build_table(std::int64_t id, std::int64_t nonce, std::string canonical, FileSpec spec) {
+    auto file = std::make_shared<FileTable>();
+    file->id = id;
+    file->nonce = nonce;
+    file->canonical = std::move(canonical);
+    file->spec = std::move(spec);
+    file->table = "f" + std::to_string(id);
+    for (const KeyDefinition& key : file->spec.keys)
+      file->dup_index.push_back(key.duplicates ? static_cast<int>(file->dup_count++) : -1);
+    if (!prepare(*file)) return nullptr;
+    return file;
+  }
+
+  // A file row of the catalogue; false with STATUS when it cannot be read.
+  bool read_file_row(sql::Statement& st, std::shared_ptr<FileTable>& out, Status& status) {
+    const std::int64_t id = st.int64(0);
+    if (auto it = files.find(id); it != files.end() && it->second->nonce == st.int64(1)) {
+      out = it->second;
+      return true;
+    }
+    FileSpec spec;
+    spec.record_length = static_cast<std::uint16_t>(st.int64(3));
+    spec.page_size = static_cast<std::uint16_t>(st.int64(4));
+    spec.file_flags = static_cast<std::uint16_t>(st.int64(5));
+    auto keys = keys_from_text(st.text(6), spec.record_length);
+    if (!keys) {
+      status = Status::kIoError;
+      return false;
+    }
+    spec.keys = std::move(*keys);
+    auto file = build_table(id, st.int64(1), std::string(st.text(2)), std::move(spec));
+    if (!file) {
+      status = Status::kIoError;
+      return false;
+    }
+    files[id] = file;
+    out = file;
+    return true;
+  }
+
+  // The catalogue entry of CANONICAL: 0 with FILE, 12 when absent, 84 or 2.
+  Status find_file(std::string_view canonical, std::shared_ptr<FileTable>& file, Status busy) {
+    sql::Use use(catalogue_by_path);
+    use->bind_text(1, canonical);
+    const int rc = use->step();
+    if (rc == SQLITE_DONE) return Status::kFileNotFound;
+    if (rc != SQLITE_ROW) return from_sqlite(rc, busy);
+    Status status = Status::kOk;
+    if (!read_file_row(*use.operator->(), file, status)) return status;
+    return Status::kOk;
+  }
+
+  // The file a handle was opened on, if still in the catalogue (3006 if not).
+  Status refresh(Handle& handle) {
+    if (handle.epoch == epoch && handle.file) return Status::kOk;
+    handle.ahead.drop();
+    sql::Use use(catalogue_by_id);
+    use->bind(1, handle.file_id);
+    const int rc = use->step();
+    if (rc == SQLITE_DONE || (rc == SQLITE_ROW && use->int64(1) != handle.nonce)) {
+      handle.file.reset();
+      return Status::kLostFile;
+    }
+    if (rc != SQLITE_ROW) return from_sqlite(rc, Status::kRecordLocked);
+    Status status = Status::kOk;
+    std::shared_ptr<FileTable> file;
+    if (!read_file_row(*use.operator->(), file, status)) return status;
+    handle.file = std::move(file);
+    handle.epoch = epoch;
+    return Status::kOk;
+  }
+
+  // A statement on a file table failed: 3006 when the file has vanished
+  // under it (re-created or removed by another process), else the mapping.
+  Status table_failure(Handle* handle, int rc) {
+    note_failure();
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_ERROR || primary == SQLITE_SCHEMA) && handle != nullptr) {
+      invalidate_files();
+      handle->epoch = 0;
+      const Status status = refresh(*handle);
+      if (status != Status::kOk) return status;
+    }
+    return from_sqlite(rc, Status::kRecordLocked);
+  }
+
+  // ---- statements of a file table --------------------------------------
+
+  std::string select_list(const FileTable& f) const {
+    std::string cols = "rid, ver, data";
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
+      if (f.dup_index[k] >= 0) cols += ", s" + std::to_string(k);
+    return cols;
+  }
+
+  bool prepare(FileTable& f) {
+    const std::string cols = select_list(f);
+    const std::string& t = f.table;
+    const std::string counter = "(SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = '" + t + "'), 0) + 1)";
+    std::string names = "rid, ver, data";
+    std::string values = counter + ", 1, ?1";
+    std::string sets = "ver = ver + 1, data = ?1";
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      const std::string n = std::to_string(k);
+      const std::string p = std::to_string(k + 2);
+      names += ", k" + n;
+      values += ", ?" + p;
+      sets += ", k" + n + " = ?" + p;
+    }
+    const std::size_t key_params = f.spec.keys.size() + 1;
+    std::size_t param = key_params + 1;
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      if (f.dup_index[k] < 0) continue;
+      const std::string n = std::to_string(k);
+      names += ", s" + n;
+      values += ", " + counter;
+      sets += ", s" + n + " = coalesce(?" + std::to_string(param++) + ", s" + n + ")";
+    }
+    const std::string rid_param = std::to_string(param);
+    const std::string ver_param = std::to_string(param + 1);
+    f.insert = sql::Statement(db, "INSERT INTO " + t + " (" + names + ") VALUES (" + values + ")");
+    f.update = sql::Statement(db, "UPDATE " + t + " SET " + sets + " WHERE rid = ?" + rid_param + " AND ver = ?" + ver_param);
+    f.erase = sql::Statement(db, "DELETE FROM " + t + " WHERE rid = ?1 AND ver = ?2");
+    f.next_seq = sql::Statement(db, "SELECT " + counter);
+    f.set_seq = sql::Statement(db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = '" + t + "'");
+    bool ok = f.insert.ok() && f.update.ok() && f.erase.ok() && f.next_seq.ok() && f.set_seq.ok();
+    f.keys.resize(f.spec.keys.size());
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      const std::string key = "k" + std::to_string(k);
+      const std::string seq = f.seq_column(k);
+      const std::string from = "SELECT " + cols + " FROM " + t;
+      const std::string up = " ORDER BY " + key + ", " + seq + " LIMIT ?1";
+      const std::string down = " ORDER BY " + key + " DESC, " + seq + " DESC LIMIT ?1";
+      KeyStatements& s = f.keys[k];
+      s.first = sql::Statement(db, from + up);
+      s.last = sql::Statement(db, from + down);
+      s.equal = sql::Statement(db, from + " WHERE " + key + " = ?2 ORDER BY " + seq + " LIMIT ?1");
+      s.ge = sql::Statement(db, from + " WHERE " + key + " >= ?2" + up);
+      s.gt = sql::Statement(db, from + " WHERE " + key + " > ?2" + up);
+      s.le = sql::Statement(db, from + " WHERE " + key + " <= ?2" + down);
+      s.lt = sql::Statement(db, from + " WHERE " + key + " < ?2" + down);
+      ok = ok && s.first.ok() && s.last.ok() && s.equal.ok() && s.ge.ok() && s.gt.ok() && s.le.ok() && s.lt.ok();
+      if (f.dup_index[k] >= 0) {
+        s.next_dup = sql::Statement(db, from + " WHERE " + key + " = ?2 AND " + seq + " > ?3 ORDER BY " + seq + " LIMIT ?1");
+        s.prev_dup =
+            sql::Statement(db, from + " WHERE " + key + " = ?2 AND " + seq + " < ?3 ORDER BY " + seq + " DESC LIMIT ?1");
+        ok = ok && s.next_dup.ok() && s.prev_dup.ok();
+      }
+    }
+    return ok;
+  }
+
+  // Runs a bound query and appends its rows to OUT from index COUNT on;
+  // the SQLite code (SQLITE_DONE when all went well).
+  int fetch(const FileTable& f, sql::Statement& st, std::vector<Row>& out, std::size_t& count) {
+    sql::Use use(st);
+    int rc;
+    while ((rc = use->step()) == SQLITE_ROW) {
+      if (out.size() <= count) out.resize(count + 1);
+      Row& row = out[count];
+      row.rid = use->int64(0);
+      row.version = use->int64(1);
+      const ConstArea data = use->blob(2);
+      if (data.size() != f.spec.record_length) return SQLITE_CORRUPT;
+      row.data.assign(data.data(), data.size());
+      row.dup_seqs.resize(f.dup_count);
+      for (std::size_t j = 0; j < f.dup_count; ++j) row.dup_seqs[j] = use->int64(static_cast<int>(3 + j));
+      ++count;
+    }
+    return rc;
+  }
+
+  // The rows after (or before) the remembered place on key PATH: first the
+  // rest of its duplicates, then the following key values.
+  int fetch_from(const FileTable& f, std::size_t path, const Position& pos, Direction dir, std::size_t limit,
+                 std::vector<Row>& out, std::size_t& count) {
+    KeyStatements& s = const_cast<FileTable&>(f).keys[path];
+    const ConstArea key(pos.keys[path]);
+    if (f.dup_index[path] >= 0) {
+      sql::Statement& dup = dir == Direction::kForward ? s.next_dup : s.prev_dup;
+      dup.bind(1, static_cast<std::int64_t>(limit));
+      dup.bind(2, key);
+      dup.bind(3, pos.seqs[path]);
+      const int rc = fetch(f, dup, out, count);
+      if (rc != SQLITE_DONE || count >= limit) return rc;
+    }
+    sql::Statement& beyond = dir == Direction::kForward ? s.gt : s.lt;
+    beyond.bind(1, static_cast<std::int64_t>(limit - count));
+    beyond.bind(2, key);
+    return fetch(f, beyond, out, count);
+  }
+
+  void set_position(const FileTable& f, Position& pos, const Row& row) {
+    pos.state = Position::State::kCurrent;
+    pos.rid = row.rid;
+    pos.version = row.version;
+    pos.keys.resize(f.spec.keys.size());
+    pos.seqs.resize(f.spec.keys.size());
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      f.spec.keys[k].extract(ConstArea(row.data), pos.keys[k]);
+      pos.seqs[k] = f.dup_index[k] < 0 ? row.rid : row.dup_seqs[static_cast<std::size_t>(f.dup_index[k])];
+    }
+  }
+
+  // ---- handles ---------------------------------------------------------
+
+  Handle* lookup(std::span<const char, kPositionBlockSize> block) {
+    const auto ref = read_position_block(block);
+    if (!ref || ref->instance != instance || ref->slot >= slots.size()) return nullptr;
+    Slot& slot = slots[ref->slot];
+    if (!slot.handle || slot.generation != ref->generation) return nullptr;
+    return slot.handle.get();
+  }
+
+  void release(std::span<char, kPositionBlockSize> block) {
+    if (const auto ref = read_position_block(block); ref && lookup(block) != nullptr) {
+      Slot& slot = slots[ref->slot];
+      slot.handle.reset();
+      ++slot.generation;
+      free_slots.push_back(ref->slot);
+    }
+    clear_position_block(block);
+  }
+
+  void issue(std::span<char, kPositionBlockSize> block, std::unique_ptr<Handle> handle) {
+    std::uint32_t index;
+    if (!free_slots.empty()) {
+      index = free_slots.back();
+      free_slots.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(slots.size());
+      slots.emplace_back();
+    }
+    slots[index].handle = std::move(handle);
+    write_position_block(block, HandleRef{instance, index, slots[index].generation});
+  }
+
+  // ---- writes that take several statements -----------------------------
+
+  // Outside a transaction a scope of its own (taking the write lock at once,
+  // so that it never fails half-way for a lock); inside, a savepoint.
+  int begin_scope() { return sql::exec(db, in_txn ? "SAVEPOINT rm_scope" : "BEGIN IMMEDIATE"); }
+  int commit_scope() {
+    const int rc = sql::exec(db, in_txn ? "RELEASE rm_scope" : "COMMIT");
+    if (rc != SQLITE_OK) rollback_scope();
+    return rc;
+  }
+  void rollback_scope() {
+    if (in_txn) {
+      sql::exec(db, "ROLLBACK TO rm_scope");
+      sql::exec(db, "RELEASE rm_scope");
+    } else if (sqlite3_get_autocommit(db) == 0) {
+      sql::exec(db, "ROLLBACK");
+    }
+    note_failure();
+    invalidate_files();
+  }
+
+  int exec_bound(const std::string& text, const std::function<void(sql::Statement&)>& bind) {
+    sql::Statement st(db, text);
+    if (!st.ok()) return st.prepare_code();
+    bind(st);
+    const int rc = st.step();
+    st.reset();
+    return rc;
+  }
+
+  // Drops a file's table and catalogue row; the SQLite code.
+  int drop_file(std::int64_t id) {
+    const std::string t = "f" + std::to_string(id);
+    int rc = sql::exec(db, ("DROP TABLE IF EXISTS " + t).c_str());
+    if (rc != SQLITE_OK) return rc;
+    rc = exec_bound("DELETE FROM sqlite_sequence WHERE name = ?1", [&](sql::Statement& st) { st.bind_text(1, t); });
+    if (rc != SQLITE_DONE) return rc;
+    rc = exec_bound("DELETE FROM catalogue WHERE id = ?1", [&](sql::Statement& st) { st.bind(1, id); });
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int create_file(const std::string& canonical, const FileSpec& spec, std::int64_t nonce) {
+    int rc = exec_bound(
+        "INSERT INTO catalogue (path, nonce, record_length, page_size, file_flags, keys) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        [&](sql::Statement& st) {
+          st.bind_text(1, canonical);
+          st.bind(2, nonce);
+          st.bind(3, spec.record_length);
+          st.bind(4, spec.page_size);
+          st.bind(5, spec.file_flags);
+          st.bind_text(6, keys_to_text(spec.keys));
+        });
+    if (rc != SQLITE_DONE) return rc;
+    const std::int64_t id = sqlite3_last_insert_rowid(db);
+    const std::string t = "f" + std::to_string(id);
+    std::string ddl = "CREATE TABLE " + t + " (rid INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, data BLOB NOT NULL";
+    for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+      ddl += ", k" + std::to_string(k) + " BLOB NOT NULL";
+      if (spec.keys[k].duplicates) ddl += ", s" + std::to_string(k) + " INTEGER NOT NULL";
+    }
+    ddl += ");";
+    for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+      const std::string n = std::to_string(k);
+      if (spec.keys[k].duplicates)
+        ddl += "CREATE INDEX " + t + "_k" + n + " ON " + t + " (k" + n + ", s" + n + ");";
+      else
+        ddl += "CREATE UNIQUE INDEX " + t + "_k" + n + " ON " + t + " (k" + n + ");";
+    }
+    return sql::exec(db, ddl.c_str());
+  }
+
+  // ---- operations ------------------------------------------------------
+
+  Status open(std::span<char, kPositionBlockSize> block, Area key, std::int16_t mode) {
+    const auto mapped = paths.map(ConstArea(key.data(), std::min(key.size(), kPathFieldSize)));
+    if (!mapped) return Status::kBadFileName;
+    if (auto fault = take_fault(mapped->canonical, Op::kOpen)) return *fault;
+    if (mode != kOpenNormal && mode != kOpenAccelerated && mode != kOpenReadOnly) return Status::kBadKeyNumber;
+    release(block);
+    std::shared_ptr<FileTable> file;
+    if (const Status status = find_file(mapped->canonical, file, Status::kFileLocked); status != Status::kOk) {
+      note_failure();
+      return status;
+    }
+    auto handle = std::make_unique<Handle>();
+    handle->file = file;
+    handle->file_id = file->id;
+    handle->nonce = file->nonce;
+    handle->canonical = file->canonical;
+    handle->epoch = epoch;
+    handle->read_only = mode == kOpenReadOnly;
+    issue(block, std::move(handle));
+    return Status::kOk;
+  }
+
+  Status create(Area data, std::uint16_t data_length, Area key, std::int16_t key_number) {
+    const auto mapped = paths.map(ConstArea(key.data(), std::min(key.size(), kPathFieldSize)));
+    if (!mapped) return Status::kBadFileName;
+    if (auto fault = take_fault(mapped->canonical, Op::kCreate)) return *fault;
+    if (data_length > data.size()) return Status::kBufferTooShort;
+    if (key_number != 0 && key_number != -1) return Status::kBadKeyNumber;
+    FileSpec spec;
+    if (const Status status = parse_create_spec(ConstArea(data.data(), data_length), spec); status != Status::kOk)
+      return status;
+
+    if (const int rc = begin_scope(); rc != SQLITE_OK) {
+      note_failure();
+      return from_sqlite(rc, Status::kFileLocked);
+    }
+    std::shared_ptr<FileTable> existing;
+    Status status = find_file(mapped->canonical, existing, Status::kFileLocked);
+    int rc = SQLITE_OK;
+    if (status == Status::kOk) {
+      if (key_number == -1) {
+        rollback_scope();
+        return Status::kFileExists;
+      }
+      rc = drop_file(existing->id);
+    } else if (status != Status::kFileNotFound) {
+      rollback_scope();
+      return status;
+    }
+    std::random_device random;
+    const std::int64_t nonce = (static_cast<std::int64_t>(random()) << 31) ^ random();
+    if (rc == SQLITE_OK) rc = create_file(mapped->canonical, spec, nonce);
+    if (rc == SQLITE_OK) rc = commit_scope();
+    else rollback_scope();
+    if (rc != SQLITE_OK) return from_sqlite(rc, Status::kFileLocked);
+    invalidate_files();
+    return Status::kOk;
+  }
+
+  // The checks every record operation shares.
+  Status check_path(const Handle& h, std::int16_t key_number) const {
+    if (key_number < 0 || static_cast<std::size_t>(key_number) >= h.file->spec.keys.size())
+      return Status::kBadKeyNumber;
+    return Status::kOk;
+  }
+
+  Status check_buffers(const Handle& h, std::size_t path, Area data, std::uint16_t data_length, Area key,
+                       bool exact_length) const {
+    const std::uint16_t record_length = h.file->spec.record_length;
+    if (data_length > data.size()) return Status::kBufferTooShort;
+    if (exact_length ? data_length != record_length : data_length < record_length) return Status::kBufferTooShort;
+    if (key.size() < h.file->spec.keys[path].length()) return Status::kKeyBufferTooShort;
+    return Status::kOk;
+  }
+
+  Status deliver(Handle& h, std::size_t path, const Row& row, Area data, std::uint16_t& data_length, Area key) {
+    const FileTable& f = *h.file;
+    std::copy(row.data.begin(), row.data.end(), data.begin());
+    data_length = f.spec.record_length;
+    set_position(f, h.position, row);
+    const std::string& value = h.position.keys[path];
+    std::copy(value.begin(), value.end(), key.begin());
+    return Status::kOk;
+  }
+
+  Status get(Handle& h, Op op, std::size_t path, Area data, std::uint16_t& data_length, Area key) {
+    h.ahead.drop();
+    FileTable& f = *h.file;
+    KeyStatements& s = f.keys[path];
+    sql::Statement* st = nullptr;
+    switch (op) {
+      case Op::kGetEqual: st = &s.equal; break;
+      case Op::kGetGreater: st = &s.gt; break;
+      case Op::kGetGreaterOrEqual: st = &s.ge; break;
+      case Op::kGetLess: st = &s.lt; break;
+      case Op::kGetLessOrEqual: st = &s.le; break;
+      case Op::kGetFirst: st = &s.first; break;
+      default: st = &s.last; break;
+    }
+    st->bind(1, std::int64_t{1});
+    if (op != Op::kGetFirst && op != Op::kGetLast)
+      st->bind(2, ConstArea(key.data(), f.spec.keys[path].length()));
+    std::vector<Row>& rows = h.ahead.rows;
+    std::size_t count = 0;
+    if (const int rc = fetch(f, *st, rows, count); rc != SQLITE_DONE) return table_failure(&h, rc);
+    if (count == 0) {
+      h.position.state = Position::State::kNone;
+      return op == Op::kGetEqual ? Status::kNotFound : Status::kEndOfFile;
+    }
+    return deliver(h, path, rows[0], data, data_length, key);
+  }
+
+  Status step(Handle& h, Direction dir, std::size_t path, Area data, std::uint16_t& data_length, Area key) {
+    if (h.position.state == Position::State::kNone) return Status::kNoCurrentRecord;
+    ReadAhead& ra = h.ahead;
+    const bool same_scan = ra.path == static_cast<int>(path) && ra.direction == dir && ra.epoch == epoch &&
+                           ra.changes == total_changes() && (in_txn || ra.call + 1 == calls);
+    if (!same_scan || ra.next >= ra.count) {
+      ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
+      const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->spec.record_length);
+      const std::size_t limit = std::min({kReadAheadRows, by_bytes, std::size_t{1} << std::min(ra.streak, 7)});
+      ra.drop();
+      std::size_t count = 0;
+      if (const int rc = fetch_from(*h.file, path, h.position, dir, limit, ra.rows, count); rc != SQLITE_DONE) {
+        ra.drop();
+        return table_failure(&h, rc);
+      }
+      if (count == 0) return Status::kEndOfFile;
+      ra.count = count;
+      ra.path = static_cast<int>(path);
+      ra.direction = dir;
+      ra.epoch = epoch;
+      ra.changes = total_changes();
+    }
+    ra.call = calls;
+    return deliver(h, path, ra.rows[ra.next++], data, data_length, key);
+  }
+
+  void bind_keys(sql::Statement& st, const FileTable& f, ConstArea record, std::vector<std::string>& keys) {
+    keys.resize(f.spec.keys.size());
+    st.bind(1, record);
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      f.spec.keys[k].extract(record, keys[k]);
+      st.bind(static_cast<int>(k + 2), ConstArea(keys[k]));
+    }
+  }
+
+  Status insert(Handle& h, std::size_t path, Area data, Area key) {
+    FileTable& f = *h.file;
+    const ConstArea record(data.data(), f.spec.record_length);
+    std::vector<std::string> keys;
+    int rc;
+    {
+      sql::Use use(f.insert);
+      bind_keys(*use.operator->(), f, record, keys);
+      rc = use->step();
+    }
+    if (rc != SQLITE_DONE) return table_failure(&h, rc);
+    Position& pos = h.position;
+    pos.state = Position::State::kCurrent;
+    pos.rid = sqlite3_last_insert_rowid(db);
+    pos.version = 1;
+    pos.keys = std::move(keys);
+    pos.seqs.assign(f.spec.keys.size(), pos.rid);
+    std::copy(pos.keys[path].begin(), pos.keys[path].end(), key.begin());
+    return Status::kOk;
+  }
+
+  Status update(Handle& h, std::size_t path, Area data, Area key) {
+    FileTable& f = *h.file;
+    Position& pos = h.position;
+    if (pos.state != Position::State::kCurrent) return Status::kNoCurrentRecord;
+    const ConstArea record(data.data(), f.spec.record_length);
+    std::vector<std::string> keys(f.spec.keys.size());
+    bool dup_changed = false;
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      f.spec.keys[k].extract(record, keys[k]);
+      if (keys[k] == pos.keys[k]) continue;
+      if (!f.spec.keys[k].modifiable) return Status::kKeyNotModifiable;
+      dup_changed = dup_changed || f.dup_index[k] >= 0;
+    }
+    if (dup_changed && begin_scope() != SQLITE_OK) {
+      note_failure();
+      return Status::kRecordLocked;
+    }
+    std::int64_t seq = 0;
+    int rc = SQLITE_OK;
+    if (dup_changed) {
+      sql::Use next(f.next_seq);
+      rc = next->step();
+      if (rc == SQLITE_ROW) seq = next->int64(0);
+      sql::Use set(f.set_seq);
+      set->bind(1, seq);
+      if (rc == SQLITE_ROW) rc = set->step();
+    }
+    int changed = 0;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+      sql::Use use(f.update);
+      use->bind(1, record);
+      for (std::size_t k = 0; k < f.spec.keys.size(); ++k) use->bind(static_cast<int>(k + 2), ConstArea(keys[k]));
+      int param = static_cast<int>(f.spec.keys.size()) + 2;
+      for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+        if (f.dup_index[k] < 0) continue;
+        if (keys[k] != pos.keys[k]) use->bind(param, seq);
+        ++param;
+      }
+      use->bind(param, pos.rid);
+      use->bind(param + 1, pos.version);
+      rc = use->step();
+      changed = sqlite3_changes(db);
+    }
+    if (rc == SQLITE_DONE && changed == 1 && dup_changed) rc = commit_scope() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+    else if (dup_changed) rollback_scope();
+    if (rc != SQLITE_DONE) return table_failure(&h, rc);
+    if (changed != 1) return Status::kRecordChanged;
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
+      if (f.dup_index[k] >= 0 && keys[k] != pos.keys[k]) pos.seqs[k] = seq;
+    pos.keys = std::move(keys);
+    ++pos.version;
+    std::copy(pos.keys[path].begin(), pos.keys[path].end(), key.begin());
+    return Status::kOk;
+  }
+
+  Status erase(Handle& h) {
+    Position& pos = h.position;
+    if (pos.state != Position::State::kCurrent) return Status::kNoCurrentRecord;
+    int rc;
+    {
+      sql::Use use(h.file->erase);
+      use->bind(1, pos.rid);
+      use->bind(2, pos.version);
+      rc = use->step();
+    }
+    if (rc != SQLITE_DONE) return table_failure(&h, rc);
+    if (sqlite3_changes(db) != 1) return Status::kRecordChanged;
+    pos.state = Position::State::kDeleted;
+    return Status::kOk;
+  }
+
+  Status transaction(Op op) {
+    if (auto fault = take_fault({}, op)) return *fault;
+    if (op == Op::kBeginTransaction) {
+      if (in_txn) return Status::kTransactionActive;
+      const int rc = sql::exec(db, "BEGIN IMMEDIATE");
+      if (rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+      in_txn = true;
+      return Status::kOk;
+    }
+    if (!in_txn) return Status::kNoTransaction;
+    if (op == Op::kEndTransaction) {
+      const int rc = sql::exec(db, "COMMIT");
+      if (rc == SQLITE_OK) {
+        in_txn = false;
+        return Status::kOk;
+      }
+      note_failure();
+      return from_sqlite(rc, Status::kRecordLocked);
+    }
+    abort_transaction();
+    return Status::kOk;
+  }
+
+  void abort_transaction() {
+    if (!in_txn) return;
+    sql::exec(db, "ROLLBACK");
+    in_txn = false;
+    invalidate_files();
+  }
+
+  Status record_op(Op op, std::span<char, kPositionBlockSize> block, Area data, std::uint16_t& data_length, Area key,
+                   std::int16_t key_number) {
+    Handle* h = lookup(block);
+    if (auto fault = take_fault(h != nullptr ? std::string_view(h->canonical) : std::string_view(), op))
+      return *fault;
+    if (h == nullptr) return Status::kNotOpen;
+    if (op == Op::kClose) {
+      release(block);
+      return Status::kOk;
+    }
+    if (op == Op::kUnlock) return Status::kOk;
+    if (const Status status = refresh(*h); status != Status::kOk) return status;
+    if (op == Op::kDelete) {
+      h->ahead.drop();
+      if (h->read_only) return Status::kReadOnly;
+      return erase(*h);
+    }
+    if (const Status status = check_path(*h, key_number); status != Status::kOk) return status;
+    const auto path = static_cast<std::size_t>(key_number);
+    const bool writes = op == Op::kInsert || op == Op::kUpdate;
+    if (writes && h->read_only) return Status::kReadOnly;
+    if (const Status status = check_buffers(*h, path, data, data_length, key, writes); status != Status::kOk)
+      return status;
+    switch (op) {
+      case Op::kInsert: h->ahead.drop(); return insert(*h, path, data, key);
+      case Op::kUpdate: h->ahead.drop(); return update(*h, path, data, key);
+      case Op::kGetNext: return step(*h, Direction::kForward, path, data, data_length, key);
+      case Op::kGetPrevious: return step(*h, Direction::kBackward, path, data, data_length, key);
+      default: return get(*h, op, path, data, data_length, key);
+    }
+  }
+};
+
+RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths)
+    : impl_(std::make_unique<Impl>(paths)) {
+  Impl& m = *impl_;
+  if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
+    throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
+  sqlite3_extended_result_codes(m.db, 1);
+  sqlite3_busy_timeout(m.db, kSetupBusyTimeoutMs);
+  const char* setup =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS catalogue ("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
+      " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"
+      " keys TEXT NOT NULL);";
+  if (sql::exec(m.db, setup) != SQLITE_OK)
+    throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
+  sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
+  const std::string columns = "SELECT id, nonce, path, record_length, page_size, file_flags, keys FROM catalogue";
+  m.catalogue_by_path = sql::Statement(m.db, columns + " WHERE path = ?1");
+  m.catalogue_by_id = sql::Statement(m.db, columns + " WHERE id = ?1");
+  if (!m.catalogue_by_path.ok() || !m.catalogue_by_id.ok())
+    throw StoreError("the record store " + store.string() + " has no usable catalogue");
+  std::random_device random;
+  m.instance = (std::uint64_t{random()} << 32) | random();
+}
+
+RecordManager::~RecordManager() = default;
+
+Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlockSize> position, Area data,
+                           std::uint16_t& data_length, Area key, std::int16_t key_number) {
+  Impl& m = *impl_;
+  ++m.calls;
+  const auto op = decode_operation(operation);
+  if (!op) return Status::kInvalidOperation;
+  switch (*op) {
+    case Op::kOpen: return m.open(position, key, key_number);
+    case Op::kCreate: return m.create(data, data_length, key, key_number);
+    case Op::kBeginTransaction:
+    case Op::kEndTransaction:
+    case Op::kAbortTransaction: return m.transaction(*op);
+    default: return m.record_op(*op, position, data, data_length, key, key_number);
+  }
+}
+
+bool RecordManager::in_transaction() const { return impl_->in_txn; }
+
+void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
+
+bool RecordManager::exists(std::string_view canonical) { return file_info(canonical).has_value(); }
+
+std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {
+  std::shared_ptr<FileTable> file;
+  if (impl_->find_file(canonical, file, Status::kRecordLocked) != Status::kOk) return std::nullopt;
+  return FileInfo{file->canonical, file->spec};
+}
+
+Status RecordManager::remove(std::string_view canonical) {
+  Impl& m = *impl_;
+  if (const int rc = m.begin_scope(); rc != SQLITE_OK) {
+    m.note_failure();
+    return from_sqlite(rc, Status::kRecordLocked);
+  }
+  std::shared_ptr<FileTable> file;
+  const Status status = m.find_file(canonical, file, Status::kRecordLocked);
+  if (status != Status::kOk) {
+    m.rollback_scope();
+    return status;
+  }
+  int rc = m.drop_file(file->id);
+  file.reset();
+  if (rc == SQLITE_OK) rc = m.commit_scope();
+  else m.rollback_scope();
+  if (rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+  m.invalidate_files();
+  return Status::kOk;
+}
+
+Status RecordManager::for_each_record(std::string_view canonical, int key_number,
+                                      const std::function<bool(ConstArea record)>& visit) {
+  Impl& m = *impl_;
+  std::shared_ptr<FileTable> file;
+  if (const Status status = m.find_file(canonical, file, Status::kRecordLocked); status != Status::kOk) return status;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= file->spec.keys.size()) return Status::kBadKeyNumber;
+  const auto path = static_cast<std::size_t>(key_number);
+  std::vector<Row> rows;
+  Position pos;
+  bool first = true;
+  while (true) {
+    std::size_t count = 0;
+    int rc;
+    if (first) {
+      sql::Statement& st = file->keys[path].first;
+      st.bind(1, static_cast<std::int64_t>(kDumpSliceRows));
+      rc = m.fetch(*file, st, rows, count);
+    } else {
+      rc = m.fetch_from(*file, path, pos, Direction::kForward, kDumpSliceRows, rows, count);
+    }
+    if (rc != SQLITE_DONE) return from_sqlite(rc, Status::kRecordLocked);
+    for (std::size_t i = 0; i < count; ++i)
+      if (!visit(ConstArea(rows[i].data))) return Status::kOk;
+    if (count < kDumpSliceRows) return Status::kOk;
+    m.set_position(*file, pos, rows[count - 1]);
+    first = false;
+  }
+}
+
+void RecordManager::inject_fault(FaultRule rule) {
+  if (rule.count > 0) impl_->faults.push_back(std::move(rule));
+}
+
+void RecordManager::clear_faults() { impl_->faults.clear(); }
+
+}  // namespace oquz::recman

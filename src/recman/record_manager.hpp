@@ -1,0 +1,98 @@
+// The record manager: every record file of an installation in one SQLite
+// database (store.db: WAL, synchronous=FULL, a short busy timeout). A
+// catalogue names each file (canonical path, record length, page size, key
+// definitions); each file is a table of its own, named from its catalogue id,
+// with one row per record: a record id (the insertion order of duplicates),
+// a version (raised by every update, so that a change made through another
+// position block shows as status 80), the record's bytes, and per key the
+// joined segments as an indexed BLOB.
+//
+// Callers reach it through the nine-argument call (call()), which is what
+// the registered entry "_BTRV" runs. The position block of a file holds only
+// a handle with a generation; where the block stands on the file lives here.
+// One RecordManager is one SQLite connection: the locks of a process are its
+// own and never keep the process waiting on itself. Not for use by several
+// threads at once.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/area.hpp"
+#include "recman/file_spec.hpp"
+#include "recman/status.hpp"
+
+namespace oquz::host {
+class PathMapper;
+}
+
+namespace oquz::recman {
+
+// The store could not be opened or set up: an error of the installation.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A test seam: the next COUNT calls whose file matches FILE (its canonical
+// path or the path's last part, any case; empty matches every call, the
+// transaction operations too) and whose operation matches OPERATION (without
+// its biases; none matches every operation) answer STATUS and do nothing else.
+struct FaultRule {
+  std::string file;
+  std::optional<std::uint16_t> operation;
+  Status status = Status::kOk;
+  int count = 1;
+};
+
+// What the catalogue holds of one file.
+struct FileInfo {
+  std::string canonical;
+  FileSpec spec;
+};
+
+class RecordManager {
+ public:
+  // Opens (and on first use makes) the store. Throws StoreError.
+  RecordManager(const std::filesystem::path& store, const host::PathMapper& paths);
+  ~RecordManager();
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
+
+  // The nine-argument call without its two client fields (they travel
+  // unread). DATA_LENGTH is in and out.
+  [[nodiscard]] Status call(std::uint16_t operation, std::span<char, kPositionBlockSize> position, Area data,
+                            std::uint16_t& data_length, Area key, std::int16_t key_number);
+
+  bool in_transaction() const;
+  // Rolls back a transaction left open (the end of a run); nothing otherwise.
+  void abort_open_transaction();
+
+  // For the suite's existence check, removal and the command line: files by
+  // their canonical name (host::PathMapper).
+  [[nodiscard]] bool exists(std::string_view canonical);
+  // 0 removed, 12 not in the catalogue, 84 busy, 2 other failures.
+  [[nodiscard]] Status remove(std::string_view canonical);
+  [[nodiscard]] std::optional<FileInfo> file_info(std::string_view canonical);
+  // Every record of the file in the order of KEY_NUMBER (duplicates in
+  // insertion order), until VISIT answers false. Reads in slices, so memory
+  // does not grow with the file. 12, 6, 84 or 2 when it cannot.
+  [[nodiscard]] Status for_each_record(std::string_view canonical, int key_number,
+                                       const std::function<bool(ConstArea record)>& visit);
+
+  void inject_fault(FaultRule rule);
+  void clear_faults();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace oquz::recman
