@@ -4,18 +4,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/encoding.hpp"
 #include "host/clock.hpp"
 #include "host/path_mapper.hpp"
+#include "host/temp_dir.hpp"
 #include "host/runtime.hpp"
 #include "recman/btrv.hpp"
 #include "recman/entry.hpp"
@@ -23,22 +22,7 @@
 
 namespace oquz::recman::test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oquz-recman-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using host::testing::TempDir;
 
 struct Segment {
   std::uint16_t position;
