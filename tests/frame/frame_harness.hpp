@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,9 +80,10 @@ class Driver final : public host::Program {
 
 class Harness {
  public:
-  explicit Harness(std::string_view program_id = "OQUZA05")
+  explicit Harness(std::string_view program_id = "OQUZA05",
+                   std::filesystem::path root = "/nonexistent-oquz-test")
       : clock_("20261226", "10111213"),
-        paths_(host::DriveMap{.installation_root = "/nonexistent-oquz-test", .drives = {}, .default_drive = 'C'}),
+        paths_(host::DriveMap{.installation_root = std::move(root), .drives = {}, .default_drive = 'C'}),
         runtime_(clock_, paths_),
         common_(core::ca::make_blank()) {
     runtime_.set_waiter(waiter_);
@@ -136,6 +138,7 @@ class Harness {
   }
 
   host::FixedClock& clock() { return clock_; }
+  host::PathMapper& paths() { return paths_; }
   host::Runtime& runtime() { return runtime_; }
   host::FakeWaiter& waiter() { return waiter_; }
 
