@@ -4,7 +4,6 @@
 #include "frame/process_log.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
@@ -30,8 +29,14 @@ std::array<char, kOwnProgramNameSize> make_own_program_name(std::string_view pro
   name.fill(' ');
   const std::size_t n = std::min(program_id.size(), name.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(program_id[i]);
-    name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    const char c = program_id[i];
+    if (i == 0 && c >= 'a' && c <= 'z') {
+      name[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (i > 0 && c >= 'A' && c <= 'Z') {
+      name[i] = static_cast<char>(c - 'A' + 'a');
+    } else {
+      name[i] = c;
+    }
   }
   return name;
 }
