@@ -106,5 +106,21 @@ TEST(AccessSet, StartsAsSpacesAndLaysOutTheCall) {
   EXPECT_EQ(calls[0].args, expected);
 }
 
+TEST(FileErrorReport, SendsTheLabelOperationAndStatusThenCancelsWhereAsked) {
+  Harness h;
+  h.stub("SVEBR31", [](testing::Stub& s, host::Params) { s.answer(9); });
+  h.run([](testing::Driver& d, host::Params p) {
+    EXPECT_EQ(d.errors.report(p[0], "OQUZA05", opcode::kInsert, recman::Status::kLostFile), 9);
+    EXPECT_EQ(d.errors.file_label_text(), "OQUZA05 ");
+    EXPECT_EQ(d.runtime().find_initialised("SVEBR31"), nullptr);
+    d.errors.report_keep_loaded(p[0], "SGIXA02 ", opcode::kCreate, recman::Status::kFileExists);
+    EXPECT_NE(d.runtime().find_initialised("SVEBR31"), nullptr);
+  });
+  const auto calls = h.calls_to("SVEBR31");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].args, (std::vector<std::string>{"", "OQUZA05 ", testing::word(2), testing::word(3006)}));
+  EXPECT_EQ(calls[1].args, (std::vector<std::string>{"", "SGIXA02 ", testing::word(14), testing::word(59)}));
+}
+
 }  // namespace
 }  // namespace oquz::frame
