@@ -6,6 +6,7 @@
 
 #include "core/common_area.hpp"
 #include "frame/operation_codes.hpp"
+#include "host/runtime.hpp"
 
 namespace oquz::report {
 
@@ -20,7 +21,8 @@ EndOfRunClose EndOfRunClose::file(host::CallSite& site, Area record, std::vector
   return entry;
 }
 
-EndOfRunClose EndOfRunClose::movement_program(Area name_field, Area record, const std::array<Area, 7>& key_buffers,
+EndOfRunClose EndOfRunClose::movement_program(Area name_field, Area record,
+                                              const std::array<Area, kMovementKeyBuffers>& key_buffers,
                                               std::optional<std::uint16_t> key_number) {
   EndOfRunClose entry;
   entry.kind = Kind::kMovementProgram;
@@ -76,6 +78,13 @@ void EndOfRun::close(Area common, const EndOfRunClose& entry) {
   if (entry.kind == EndOfRunClose::Kind::kStep) {
     if (entry.step) entry.step(common);
     return;
+  }
+  // A close entry made by hand without what it needs is a programming error
+  // of the program that declared it.
+  if ((entry.kind == EndOfRunClose::Kind::kFileProgram && entry.site == nullptr) ||
+      (entry.kind == EndOfRunClose::Kind::kMovementProgram &&
+       (entry.key_buffers.size() != kMovementKeyBuffers || entry.name_field.size() < 8))) {
+    throw host::HostError("end of run: incomplete close entry");
   }
   if (entry.key_number) access_.set_key_number(*entry.key_number);
   access_.set_operation(frame::opcode::kClose);

@@ -46,6 +46,8 @@ namespace oquz::report {
 
 using EndOfRunHook = std::function<void(Area common)>;
 
+inline constexpr std::size_t kMovementKeyBuffers = 7;
+
 // One entry of a program's close list.
 struct EndOfRunClose {
   enum class Kind {
@@ -67,7 +69,8 @@ struct EndOfRunClose {
                             std::optional<std::uint16_t> key_number = std::nullopt);
   // The movement program takes the thirteen-item list: a 404-byte record
   // and seven key buffers.
-  static EndOfRunClose movement_program(Area name_field, Area record, const std::array<Area, 7>& key_buffers,
+  static EndOfRunClose movement_program(Area name_field, Area record,
+                                        const std::array<Area, kMovementKeyBuffers>& key_buffers,
                                         std::optional<std::uint16_t> key_number = std::nullopt);
   static EndOfRunClose own_step(EndOfRunHook step);
 };

@@ -3,6 +3,7 @@
 // the failure paths of the spool and the text file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,43 @@ TEST(ReportRun, SpoolAndTextFileOfSeveralPages) {
   EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
   EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
   EXPECT_EQ(inst.calls_to("SKORA04").size(), 1u);
+}
+
+TEST(ReportRun, LineNumberWrapsAndSwitchesOfTheLine) {
+  Installation inst;
+  inst.set(ca::kPrintNotice, "A NOTICE OF THE SUITE");
+  ASSERT_EQ(inst.run([&](TestReportProgram& p, Area common) {
+    p.report.set_parameters("OQUZT13A", "15", "153");
+    p.report.open_report(common);
+    p.report.text_write_switch() = '0';
+    p.report.print(common, "00", "NOT SPOOLED");
+    EXPECT_EQ(inst.get(ca::kPrintNotice), std::string(28, ' '));
+    // A heading line marked in the record's last two characters, as the
+    // movement listing marks its headings.
+    core::write_text(p.report.line_record_trailer(), "0099");
+    p.report.print(common, "99", "HEADING");
+    core::write_text(p.report.line_record_trailer(), "0000");
+    for (int i = 2; i <= 100; ++i) p.report.print(common, "01", "LINE " + std::to_string(i));
+    // A line with any other text-write switch goes to the spool only.
+    p.report.text_write_switch() = 'X';
+    p.report.print(common, "01", "SPOOL ONLY");
+    p.end_of_run.run(common, 'N', EndOfRunSteps{});
+  }),
+            0);
+  const std::vector<std::string> lines = inst.records("F:\\SPOOL\\00000001.1");
+  ASSERT_EQ(lines.size(), 101u);
+  auto has = [&lines](const std::string& record) {
+    return std::find(lines.begin(), lines.end(), record) != lines.end();
+  };
+  EXPECT_TRUE(has("00000101000099" + padded("HEADING", 300) + "0099"));
+  EXPECT_TRUE(has(line_record("000001", "02", "01", "LINE 2")));
+  // The 100th line of the page takes line number 00; the next, 01 again.
+  EXPECT_TRUE(has(line_record("000001", "00", "01", "LINE 100")));
+  EXPECT_TRUE(has(line_record("000001", "01", "01", "SPOOL ONLY")));
+  const auto text = inst.text_lines(kTextFile);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->size(), 101u);
+  EXPECT_EQ(text->back(), "LINE 100");
 }
 
 TEST(ReportRun, NextRunTakesTheNextJobAndStartsItsNumberingAfresh) {
