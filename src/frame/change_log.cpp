@@ -6,6 +6,7 @@
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
+#include "frame/copy.hpp"
 #include "frame/operation_codes.hpp"
 #include "host/clock.hpp"
 #include "host/routines.hpp"
@@ -24,7 +25,6 @@ constexpr std::string_view kSecondLogText = "SI GRABA VOLKERA5";
 constexpr std::string_view kLastSequence = "99999";
 constexpr std::uint16_t kProgramCodeLength = 10;
 
-void copy_bytes(Area to, ConstArea from) { std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin()); }
 
 // CA-CHANGE-LOG-TEXT is exactly the switch text followed by spaces.
 bool second_log_switched_on(ConstArea common) {
@@ -61,7 +61,7 @@ void ChangeLog::prepare(std::string_view file_program, std::string_view date, st
   core::write_text(core::at(record, R::kChangingProgram), changing_program);
   Area image_field = core::at(record, R::kRecordImage);
   core::fill_spaces(image_field);
-  copy_bytes(image_field, image);
+  copy_into(image_field, image);
 }
 
 void ChangeLog::write(Area common) {
@@ -81,8 +81,8 @@ void ChangeLog::write_first(Area common) {
     core::write_text(core::at(record, R::kSequence), "00000");
     const host::Digits8 date = clock.date();
     const host::Digits8 time = clock.time();
-    copy_bytes(core::at(record, R::kDate), date);
-    copy_bytes(core::at(record, R::kTime), time);
+    copy_into(core::at(record, R::kDate), date);
+    copy_into(core::at(record, R::kTime), time);
     if (open_flag_ != '1' && !open(common, Log::kFirst)) return;
     const Status status = insert(common);
     if (status == Status::kOk) return;
@@ -128,7 +128,7 @@ Status ChangeLog::insert(Area common) {
   Area record(record_);
   Area sequence = core::at(record, R::kSequence);
   for (;;) {
-    copy_bytes(core::at(record, R::kSessionId), core::at(common, ca::kSessionId));
+    copy_into(core::at(record, R::kSessionId), core::at(common, ca::kSessionId));
     core::write_packed(core::at(record, R::kUserCode), static_cast<std::int64_t>(core::read_digits(core::at(common, ca::kUserCode))), false);
     core::write_packed(core::at(record, R::kStampCode), static_cast<std::int64_t>(core::read_digits(core::at(common, ca::kStampCode))), false);
     const Status status = call(common, opcode::kInsert, record.first(R::kKeySize));

@@ -8,6 +8,7 @@
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
+#include "frame/copy.hpp"
 #include "frame/operation_codes.hpp"
 #include "host/retry.hpp"
 #include "host/routines.hpp"
@@ -25,7 +26,6 @@ constexpr std::string_view kCarriedOverCode = "SGIXA01 ";
 constexpr std::uint16_t kCodeLength = 8;
 constexpr std::uint16_t kPathUpperLength = 42;
 
-void copy_text(Area to, ConstArea from) { std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin()); }
 
 bool all_spaces(ConstArea field) {
   return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
@@ -55,9 +55,9 @@ recman::Status FilePathResolver::resolve(Area common, AccessFields access, std::
 }
 
 void FilePathResolver::start(Area common, AccessFields access) {
-  copy_text(core::at(common, ca::kSavedOp), access.op);
-  copy_text(core::at(common, ca::kSavedKeyNumber), access.key_number);
-  copy_text(core::at(common, ca::kSavedMode), access.open_mode);
+  copy_into(core::at(common, ca::kSavedOp), access.op);
+  copy_into(core::at(common, ca::kSavedKeyNumber), access.key_number);
+  copy_into(core::at(common, ca::kSavedMode), access.open_mode);
   owner_.preload(kSuiteLibrary);
   to_upper(common, errors_.file_label(), kCodeLength);
   if (errors_.file_label_text() != kCarriedOverCode) {
@@ -76,16 +76,16 @@ recman::Status FilePathResolver::read_dictionary(Area common, AccessFields acces
     std::copy(errors_.file_label().begin(), errors_.file_label().end(), code_copy.begin());
     const std::string_view code(code_copy.data(), code_copy.size());
     if (code.starts_with("OVAT")) preload_credit_libraries();
-    copy_text(core::at(Area(entry_), E::kFileCode), errors_.file_label());
+    copy_into(core::at(Area(entry_), E::kFileCode), errors_.file_label());
 
     Area work_op = core::at(common, ca::kWorkOp);
     work_op[0] = '0';
-    copy_text(work_op.subspan(1), access.op);
+    copy_into(work_op.subspan(1), access.op);
     write_access_op(access.op, opcode::kGetEqual);
     write_access_key_number(access.key_number, 0);
     write_access_open_mode(access.open_mode, kOpenModeReadOnly);
     call_file_program(owner_, sveba02_, common, access, Area(entry_));
-    copy_text(access.op, core::at(common, ca::kWorkOp).subspan(1));
+    copy_into(access.op, core::at(common, ca::kWorkOp).subspan(1));
     return read_access_status(access.status);
   };
   const auto locked = [](recman::Status status) { return status == recman::Status::kRecordLocked; };
@@ -113,7 +113,7 @@ recman::Status FilePathResolver::read_dictionary(Area common, AccessFields acces
   if (core::read_text(core::at(common, ca::kEnvironment)) == "1" && all_spaces(core::at(entry, E::kPath))) {
     return recman::Status::kBadFileName;
   }
-  copy_text(path_, core::at(entry, E::kPath));
+  copy_into(path_, core::at(entry, E::kPath));
   core::write_u16(record_length_, static_cast<std::uint16_t>(core::read_digits(core::at(entry, E::kRecordLength))));
   core::write_u16(page_size_, static_cast<std::uint16_t>(core::read_digits(core::at(entry, E::kPageSize))));
   return recman::Status::kOk;
@@ -122,7 +122,7 @@ recman::Status FilePathResolver::read_dictionary(Area common, AccessFields acces
 void FilePathResolver::dictionary_default(Area common) {
   Area request = core::at(common, ca::kDefaultRequestName);
   core::fill_spaces(request);
-  copy_text(request, core::at(common, ca::kProgramName));
+  copy_into(request, core::at(common, ca::kProgramName));
   owner_.call(svebr01_, {common, Area(errors_.file_label()), Area(path_), Area(record_length_),
                          Area(page_size_), Area(call_result_)});
   core::fill_spaces(core::at(common, ca::kDefaultRequestName));
@@ -137,9 +137,9 @@ void FilePathResolver::preload_credit_libraries() {
 }
 
 void FilePathResolver::restore_caller_fields(ConstArea common, AccessFields access) {
-  copy_text(access.op, core::at(common, ca::kSavedOp));
-  copy_text(access.key_number, core::at(common, ca::kSavedKeyNumber));
-  copy_text(access.open_mode, core::at(common, ca::kSavedMode));
+  copy_into(access.op, core::at(common, ca::kSavedOp));
+  copy_into(access.key_number, core::at(common, ca::kSavedKeyNumber));
+  copy_into(access.open_mode, core::at(common, ca::kSavedMode));
 }
 
 void FilePathResolver::dictionary_failure(Area common, recman::Status status) {

@@ -7,6 +7,7 @@
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
+#include "frame/copy.hpp"
 #include "frame/operation_codes.hpp"
 #include "host/clock.hpp"
 #include "host/runtime.hpp"
@@ -18,9 +19,8 @@ namespace {
 
 using R = ProcessLogRecord;
 
-void copy_field(Area to, ConstArea from) { std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin()); }
 
-void copy_digits8(Area to, const host::Digits8& value) { std::copy(value.begin(), value.end(), to.begin()); }
+void copy_digits8(Area to, const host::Digits8& value) { copy_into(to, value); }
 
 }  // namespace
 
@@ -52,28 +52,28 @@ void ProcessLog::start(ConstArea common, ConstArea operation) {
   Area record(record_);
   host::Clock& clock = owner_.runtime().clock();
 
-  copy_field(core::at(record, R::kSessionId), core::at(common, ca::kSessionId));
-  copy_field(core::at(record, R::kUserCode), core::at(common, ca::kUserCode));
+  copy_into(core::at(record, R::kSessionId), core::at(common, ca::kSessionId));
+  copy_into(core::at(record, R::kUserCode), core::at(common, ca::kUserCode));
   copy_digits8(core::at(record, R::kStartDate), clock.date());
   copy_digits8(core::at(record, R::kStartTime), clock.time());
   core::write_text(core::at(record, R::kEndDate), "00000000");
   core::write_text(core::at(record, R::kEndTime), "00000000");
-  copy_field(core::at(record, R::kOptionTitle), core::at(common, ca::kOptionTitle));
+  copy_into(core::at(record, R::kOptionTitle), core::at(common, ca::kOptionTitle));
   core::fill_spaces(core::at(record, R::kFiller1));
-  copy_field(core::at(record, R::kCompanyCode), core::at(common, ca::kCompanyCode));
+  copy_into(core::at(record, R::kCompanyCode), core::at(common, ca::kCompanyCode));
   if (access_op_is(operation, opcode::kGetNext)) {
     core::fill_spaces(core::at(record, R::kProgramName));
   } else {
-    copy_field(core::at(record, R::kProgramName), ConstArea(own_name_).first(R::kProgramName.width));
+    copy_into(core::at(record, R::kProgramName), ConstArea(own_name_).first(R::kProgramName.width));
   }
-  copy_field(core::at(record, R::kStampCode), core::at(common, ca::kStampCode));
+  copy_into(core::at(record, R::kStampCode), core::at(common, ca::kStampCode));
   core::write_text(core::at(record, R::kConstant2), "00");
   core::write_text(core::at(record, R::kConstant7), "0000000");
   core::fill_spaces(core::at(record, R::kFiller2));
   core::write_digits(core::at(record, R::kInsertCount), access_op_is(operation, opcode::kInsert) ? 1 : 0);
   core::write_digits(core::at(record, R::kUpdateCount), access_op_is(operation, opcode::kUpdate) ? 1 : 0);
   core::write_digits(core::at(record, R::kDeleteCount), access_op_is(operation, opcode::kDelete) ? 1 : 0);
-  copy_field(core::at(record, R::kEnvironment), core::at(common, ca::kEnvironment));
+  copy_into(core::at(record, R::kEnvironment), core::at(common, ca::kEnvironment));
 }
 
 void ProcessLog::start_own_run(ConstArea common, AccessSet& own) {
