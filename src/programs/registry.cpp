@@ -6,6 +6,7 @@
 
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
+#include "recman/entry.hpp"
 
 namespace oquz::programs {
 
@@ -22,6 +23,30 @@ void register_file_programs(host::Runtime& runtime, std::span<const FileDefiniti
 }
 
 }  // namespace
+
+std::vector<suite::SuiteFile> file_catalogue() {
+  std::vector<suite::SuiteFile> files;
+  for (const FileDefinition* file : all_files()) {
+    files.push_back({std::string(file->code), file->record_length, file->page_size, create_specification(*file)});
+  }
+  return files;
+}
+
+std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recman::RecordManager& store,
+                                                   const suite::Settings& settings) {
+  recman::register_record_manager(runtime, store);
+  suite::StandInContext context;
+  context.settings = &settings;
+  context.catalogue.exists = [&store](const std::string& canonical) { return store.exists(canonical); };
+  context.catalogue.remove = [&store](const std::string& canonical) {
+    return store.remove(canonical) == recman::Status::kOk;
+  };
+  context.files = file_catalogue();
+  std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
+  register_module_programs(runtime);
+  register_sibling_file_programs(runtime);
+  return services;
+}
 
 void register_module_programs(host::Runtime& runtime) {
   register_file_programs(runtime, module_files(), true);

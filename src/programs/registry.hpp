@@ -7,13 +7,32 @@
 // a new installation).
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "host/runtime.hpp"
 #include "programs/file_table.hpp"
+#include "recman/record_manager.hpp"
+#include "suite/settings.hpp"
+#include "suite/stand_ins.hpp"
 
 namespace oquz::programs {
+
+// Registers every program of an installation on RUNTIME: "_BTRV" running
+// on STORE, the suite's stand-ins (which know the files of file_catalogue()
+// and reach the store's catalogue for EXIST and REMOVE), the module's
+// programs and the sibling modules' file programs. STORE and SETTINGS must
+// outlive the runtime's programs; the stand-ins' shared services (their
+// buffered logs) are returned.
+std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recman::RecordManager& store,
+                                                   const suite::Settings& settings);
+
+// Every record file of the module and of the sibling modules as the suite
+// knows it: code, record length, page size and create specification. The
+// dictionary entries of a new installation and the suite's creator read it.
+std::vector<suite::SuiteFile> file_catalogue();
 
 // The module's own programs of this layer: the file programs and the file
 // creator under both its names.

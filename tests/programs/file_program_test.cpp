@@ -1,0 +1,462 @@
+// The file-access programs against the real record manager: opening on
+// first use with creation, the status policy (with faults forced where a
+// status must be), the text cleaning, the key paths of the movement files
+// and the count-bounded lock retry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/common_area.hpp"
+#include "core/encoding.hpp"
+#include "fixture.hpp"
+#include <fmt/format.h>
+
+namespace oquz::programs::testing {
+namespace {
+
+using recman::Status;
+
+std::string key_number_text(int path) { return fmt::format("{:04d}", path); }
+
+class FileProgramCall : public FileProgramsTest {
+ protected:
+  // Inserts a record whose leading bytes are TEXT into CODE's file.
+  std::string insert(std::string_view code, std::string_view text) {
+    Access access = access_for(code);
+    access.put(text);
+    access.set("00002");
+    call(code, access);
+    EXPECT_EQ(access.status(), "0000000") << code << " " << text;
+    return access.text();
+  }
+
+  void set_lock_retry_limit(std::string_view limit) {
+    core::write_text(core::at(Area(common_), core::ca::kLockRetryLimit), limit);
+  }
+
+  std::string program_name_logged() const { return process_logs_.back().substr(262, 20); }
+
+  void expect_failed_read(std::string_view expected, const std::vector<ErrorReport>& reports) {
+    process_logs_.clear();
+    Access read = access_for("OQUZA05");
+    read.put("000100100200000000001");
+    read.set("00005");
+    call("OQUZA05", read);
+    EXPECT_EQ(read.status(), expected);
+    EXPECT_EQ(reports_, reports);
+    ASSERT_FALSE(process_logs_.empty());  // every path ends in the exit
+    EXPECT_EQ(program_name_logged(), "Oquza05" + std::string(13, ' '));
+    expect_fields_handed_back(read);
+  }
+};
+
+TEST_F(FileProgramCall, FirstCallInModeZeroCreatesTheMissingFileAndRunsTheOperation) {
+  // The files of OQUZR01 and those of OMYZR01; OQUZA09 and OQUZA10 leave
+  // OMYZR01 loaded, OQUZA11 cancels it after its "00".
+  struct Row {
+    std::string_view code;
+    bool creator_stays_loaded;
+  };
+  const Row rows[] = {{"OQUZA01", false}, {"OQUZA02", false}, {"OQUZA03", false}, {"OQUZA04", false},
+                      {"OQUZA05", false}, {"OQUZA06", false}, {"OQUZA07", false}, {"OQUZA09", true},
+                      {"OQUZA10", true},  {"OQUZA11", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code));
+    const FileDefinition* file = find_file(row.code);
+    ASSERT_FALSE(file_exists(row.code));
+    const std::string written = insert(row.code, "K0000000000000000000000000000000000000000000000000000000000000000000000000000001");
+    EXPECT_TRUE(file_exists(row.code));
+    EXPECT_TRUE(reports_.empty());
+    if (file->creator == "OQUZR01") {
+      EXPECT_EQ(runtime_->find_initialised("OQUZR01"), nullptr);
+    } else {
+      ASSERT_FALSE(creates_.empty());
+      EXPECT_EQ(creates_.back().name, file->label());
+      EXPECT_EQ(creates_.back().caller, file->label());
+      EXPECT_EQ(creates_.back().path, (path_of(row.code) + std::string(44, ' ')).substr(0, 44));
+      EXPECT_EQ(creates_.back().record_length, file->record_length);
+      EXPECT_EQ(runtime_->find_initialised("OMYZR01") != nullptr, row.creator_stays_loaded);
+    }
+
+    Access read = access_for(row.code);
+    read.put(written.substr(0, file->primary_key_length()));
+    read.set("00005", "0000", "00r");
+    call(row.code, read);
+    EXPECT_EQ(read.status(), "0000000");
+    EXPECT_EQ(read.text(), written);
+    expect_fields_handed_back(read);
+  }
+}
+
+TEST_F(FileProgramCall, ReadOnlyFirstCallOnAMissingFileAnswersNotOpenAndTheNextCallTriesAgain) {
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  read.set("00005", "0000", "00r");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000003");
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(count_in_trace("EXIST"), 0u);
+  EXPECT_FALSE(file_exists("OQUZA05"));
+  expect_fields_handed_back(read);
+
+  // The next call resolves and opens again: in mode 0 it now creates.
+  take_trace();
+  insert("OQUZA05", "000100100200000000001");
+  EXPECT_EQ(count_in_trace("SVEBA02"), 1u);
+  read.set("00005", "0000", "00r");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
+}
+
+TEST_F(FileProgramCall, CloseOfANeverOpenedFileWritesOnlyItsProcessLog) {
+  Access close = access_for("OQUZA05");
+  close.set("00001", "0007", "00r");
+  std::copy_n("1234567", 7, close.status_.begin());
+  call("OQUZA05", close);
+  EXPECT_EQ(take_trace(), (std::vector<std::string>{"SVEBR974", "SKORA04"}));
+  EXPECT_EQ(close.status(), "1234567");
+  EXPECT_EQ(skora_statuses_.back(), "1234567");
+  ASSERT_EQ(process_logs_.size(), 1u);
+  EXPECT_EQ(process_logs_[0].substr(303, 21), "000000000000000000000");
+  expect_fields_handed_back(close);
+
+  // Open, close twice: the second close does nothing but the log.
+  insert("OQUZA05", "000100100200000000001");
+  close.set("00001");
+  call("OQUZA05", close);
+  take_trace();
+  close.set("00001");
+  call("OQUZA05", close);
+  EXPECT_EQ(take_trace(), (std::vector<std::string>{"SVEBR974", "SKORA04"}));
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileProgramCall, QuietStatusesAreReturnedWithoutAReport) {
+  insert("OQUZA05", "000100100200000000001");
+  struct Row {
+    std::string_view op, key, expected;
+  };
+  const Row rows[] = {
+      {"00002", "000100100200000000001", "0000005"},  // duplicate insert
+      {"00005", "000100100200000000009", "0000004"},  // get-equal of a missing key
+      {"00009", "000100100200000000001", "0000000"},  // first read of a scan
+      {"00006", "", "0000009"},                        // get-next past the end
+  };
+  Access access = access_for("OQUZA05");
+  for (const Row& row : rows) {
+    access.put(row.key);
+    access.set(row.op);
+    call("OQUZA05", access);
+    EXPECT_EQ(access.status(), row.expected) << row.op;
+    expect_fields_handed_back(access);
+  }
+  EXPECT_TRUE(reports_.empty());
+  // A get-next logs no program name; a get-equal logs Oquza05.
+  EXPECT_EQ(program_name_logged(), std::string(20, ' '));
+  access.set("00005");
+  call("OQUZA05", access);
+  EXPECT_EQ(program_name_logged(), "Oquza05" + std::string(13, ' '));
+}
+
+TEST_F(FileProgramCall, UpdateAnsweredChangedIsReReadAndRepeatedDeleteIsReported) {
+  insert("OQUZA05", "000100100200000000001OLD");
+  Access update = access_for("OQUZA05");
+  update.put("000100100200000000001NEW");
+  fault("OQUZA05", 3, Status::kRecordChanged);
+  update.set("00003");
+  call("OQUZA05", update);
+  EXPECT_EQ(update.status(), "0000000");
+  EXPECT_TRUE(reports_.empty());
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  read.set("00005");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.text().substr(21, 3), "NEW");
+
+  fault("OQUZA05", 4, Status::kRecordChanged);
+  update.set("00004");
+  call("OQUZA05", update);
+  EXPECT_EQ(update.status(), "0000080");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 4, 80}}));
+}
+
+TEST_F(FileProgramCall, LockedRecordIsRepeatedWithAPauseUntilFreeOrTheBoundGivesUp) {
+  insert("OQUZA05", "000100100200000000001");
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  fault("OQUZA05", 5, Status::kRecordLocked, 2);
+  read.set("00005");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
+  EXPECT_EQ(waiter_.sleeps(), 2);
+  EXPECT_TRUE(reports_.empty());
+
+  // A lock that outlasts the retry bound is reported and returned.
+  fault("OQUZA05", 5, Status::kRecordLocked, 1000);
+  read.set("00005");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000084");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 5, 84}}));
+  store_->clear_faults();
+}
+
+TEST_F(FileProgramCall, LostFileIsReopenedAndTheOperationRepeated) {
+  insert("OQUZA05", "000100100200000000001");
+  take_trace();
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  fault("OQUZA05", 5, Status::kLostFile);
+  read.set("00005");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
+  EXPECT_EQ(count_in_trace("SVEBA02"), 1u);  // resolved again for the reopen
+  EXPECT_EQ(count_in_trace("EXIST"), 1u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileProgramCall, OtherStatusesAreReportedWithTheCallersOperation) {
+  insert("OQUZA05", "000100100200000000001");
+  Access access = access_for("OQUZA05");
+  access.set("00012");  // get-first
+  fault("OQUZA05", 12, Status::kBufferTooShort);
+  call("OQUZA05", access);
+  EXPECT_EQ(access.status(), "0000022");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 12, 22}}));
+  EXPECT_EQ(runtime_->find_initialised("SVEBR31"), nullptr);  // cancelled after the report
+}
+
+// A call that could not run the caller's operation answers the status of
+// what failed, and still ends in its exit.
+TEST_F(FileProgramCall, BlankPathInEnvironmentOneAnswersBadFileName) {
+  core::write_text(core::at(Area(common_), core::ca::kEnvironment), "1");
+  set_dictionary_entry("OQUZA05", "", 66, 1024);
+  expect_failed_read("0000011", {{"OQUZA05 ", 0, 11}});
+}
+
+TEST_F(FileProgramCall, RefusedCreationAnswersFileNotFound) {
+  fault("OQUZA05", 14, Status::kFileLocked);
+  expect_failed_read("0000012", {{"OQUZA05 ", 14, 85}});
+  EXPECT_NE(runtime_->find_initialised("OQUZR01"), nullptr);  // not cancelled after a failure
+}
+
+TEST_F(FileProgramCall, RefusedOpenAnswersTheOpensStatus) {
+  insert("OQUZA05", "000100100200000000001");
+  Access close = access_for("OQUZA05");
+  close.set("00001");
+  call("OQUZA05", close);
+  fault("OQUZA05", 0, Status::kFileLocked);
+  expect_failed_read("0000085", {{"OQUZA05 ", 0, 85}});
+}
+
+TEST_F(FileProgramCall, DictionaryRecordLengthIsClampedToTheCallersRecord) {
+  const std::string written = insert("OQUZA05", "000100100200000000001DATA");
+  Access close = access_for("OQUZA05");
+  close.set("00001");
+  call("OQUZA05", close);
+  // The next open takes a record length longer than the caller's area.
+  set_dictionary_entry("OQUZA05", path_of("OQUZA05"), 300, 1024);
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  read.set("00005");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
+  EXPECT_EQ(read.text(), written);
+}
+
+TEST_F(FileProgramCall, TextFieldsAreCleanedInOrderBeforeInsertAndUpdateOnly) {
+  struct Row {
+    std::string_view code;
+    std::string_view op;
+    std::vector<std::pair<std::uint32_t, std::size_t>> calls;  // length, offset
+  };
+  const Row rows[] = {
+      {"OQUZA03", "00002", {{30, 8}, {15, 38}}},
+      {"OQUZA04",
+       "00003",
+       {{30, 38}, {4, 38}, {2, 42}, {24, 44}, {4, 88}, {2, 92}, {24, 94}, {4, 139}, {2, 143}, {24, 145}}},
+      {"OQUZA03", "00005", {}},
+      {"OQUZA05", "00002", {}},
+      {"OQUZA09", "00002", {{35, 69}}},
+      {"OQUZA10", "00003", {{25, 95}, {20, 123}, {10, 143}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + " " + std::string(row.op));
+    cleans_.clear();
+    Access access = access_for(row.code);
+    for (std::size_t i = 0; i < access.record.size(); ++i) access.record[i] = static_cast<char>('A' + i % 26);
+    access.set(row.op);
+    const std::string sent = access.text();
+    call(row.code, access);
+    ASSERT_EQ(cleans_.size(), row.calls.size());
+    for (std::size_t i = 0; i < row.calls.size(); ++i) {
+      EXPECT_EQ(cleans_[i].length, row.calls[i].first);
+      EXPECT_EQ(cleans_[i].text, sent.substr(row.calls[i].second, row.calls[i].first));
+    }
+  }
+}
+
+TEST_F(FileProgramCall, ControlBytesOfATextFieldAreStoredAsSpaces) {
+  Access access = access_for("OQUZA01");
+  access.put("000001NAME\tWITH\x01TAB");
+  access.set("00002");
+  call("OQUZA01", access);
+  ASSERT_EQ(access.status(), "0000000");
+  EXPECT_EQ(access.text().substr(6, 14), "NAME WITH TAB ");
+  Access read = access_for("OQUZA01");
+  read.put("000001");
+  read.set("00005");
+  call("OQUZA01", read);
+  EXPECT_EQ(read.text().substr(6, 14), "NAME WITH TAB ");
+}
+
+// The movement file with three records whose key paths order them apart.
+class MovementFile : public FileProgramCall {
+ protected:
+  void SetUp() override {
+    for (const char* office : {"001", "002", "003"}) {
+      Access access = access_for("OQUZA09");
+      std::fill(access.record.begin(), access.record.end(), '0');
+      access.put("0001000");
+      access.put("000", 7);
+      access.put(office, 10);
+      access.set("00002");
+      call("OQUZA09", access);
+      ASSERT_EQ(access.status(), "0000000");
+    }
+    take_trace();
+  }
+};
+
+TEST_F(MovementFile, KeyNumberChoosesTheKeyBuffer) {
+  // A key path's read writes the key found into that path's buffer only.
+  for (int path = 1; path <= 7; ++path) {
+    SCOPED_TRACE(path);
+    Access access = access_for("OQUZA09");
+    std::fill(access.keys[path - 1].begin(), access.keys[path - 1].end(), '\0');
+    access.set("00009", key_number_text(path), "00r");
+    call("OQUZA09", access);
+    EXPECT_EQ(access.status(), "0000000");
+    for (int other = 1; other <= 7; ++other) {
+      const auto& key = access.keys[other - 1];
+      const bool untouched = std::all_of(key.begin(), key.end(), [](char c) { return c == '#'; });
+      EXPECT_EQ(untouched, other != path) << other;
+    }
+    EXPECT_EQ(access.text().substr(0, 4), "0001");
+  }
+  // Key number "0000" and every unlisted number take the record as key.
+  for (std::string_view key_number : {"0000", "0099"}) {
+    Access access = access_for("OQUZA09");
+    std::fill(access.record.begin(), access.record.end(), '0');
+    access.set("00009", key_number, "00r");
+    call("OQUZA09", access);
+    EXPECT_EQ(access.status(), key_number == "0000" ? "0000000" : "0000006");
+    for (const auto& key : access.keys) EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c == '#'; }));
+  }
+}
+
+TEST_F(MovementFile, LockRetryIsBoundedByTheLimitComparedAsText) {
+  struct Row {
+    std::string_view limit;
+    int locked_attempts;
+    std::string_view expected;
+    std::size_t reopens;
+  };
+  const Row rows[] = {
+      {"0003", 3, "0000000", 3},  // four attempts, three closes and reopens
+      {"0003", 4, "0000084", 3},  // still locked at the fourth: reported
+      {"0000", 1, "0000084", 0},
+      {"    ", 1, "0000084", 0},  // spaces are not above "0000"
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.limit) + " " + std::to_string(row.locked_attempts));
+    reports_.clear();
+    take_trace();
+    set_lock_retry_limit(row.limit);
+    fault("OQUZA09", 5, Status::kRecordLocked, row.locked_attempts);
+    Access access = access_for("OQUZA09");
+    std::fill(access.record.begin(), access.record.end(), '0');
+    access.put("0001000000001");
+    access.set("00005");
+    call("OQUZA09", access);
+    store_->clear_faults();
+    EXPECT_EQ(access.status(), row.expected);
+    EXPECT_EQ(count_in_trace("SVEBA02"), row.reopens);
+    EXPECT_EQ(reports_.size(), row.expected == "0000084" ? 1u : 0u);
+    EXPECT_EQ(waiter_.sleeps(), 0);  // the counted retry does not pause
+  }
+}
+
+TEST_F(MovementFile, LockedGetNextIsRepeatedOnTheOpenFileAndKeepsItsPlace) {
+  set_lock_retry_limit("0003");
+  Access access = access_for("OQUZA09");
+  std::fill(access.record.begin(), access.record.end(), '0');
+  access.set("00009", "0000", "00r");
+  call("OQUZA09", access);
+  ASSERT_EQ(access.text().substr(10, 3), "001");
+  // Two calls in a row each get the whole limit.
+  for (std::string_view office : {"002", "003"}) {
+    fault("OQUZA09", 6, Status::kRecordLocked, 3);
+    access.set("00006", "0000", "00r");
+    take_trace();
+    call("OQUZA09", access);
+    EXPECT_EQ(access.status(), "0000000");
+    EXPECT_EQ(access.text().substr(10, 3), office);
+    EXPECT_EQ(count_in_trace("SVEBA02"), 0u);  // never closed
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(MovementFile, LockOnAnotherOperationIsReportedAtOnce) {
+  fault("OQUZA09", 12, Status::kRecordLocked);
+  Access access = access_for("OQUZA09");
+  access.set("00012");
+  call("OQUZA09", access);
+  EXPECT_EQ(access.status(), "0000084");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA09 ", 12, 84}}));
+}
+
+TEST_F(MovementFile, UpdateByAKeyPathAnsweredChangedIsReported) {
+  Access access = access_for("OQUZA09");
+  std::fill(access.record.begin(), access.record.end(), '0');
+  access.set("00009", "0004");
+  call("OQUZA09", access);
+  ASSERT_EQ(access.status(), "0000000");
+  fault("OQUZA09", 3, Status::kRecordChanged);
+  access.set("00003", "0004");
+  call("OQUZA09", access);
+  EXPECT_EQ(access.status(), "0000080");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA09 ", 3, 80}}));
+}
+
+TEST_F(FileProgramCall, CashMovementKeyNumberThousandUsesTheFirstKeyBuffer) {
+  insert("OQUZA10", "0001001");
+  Access access = access_for("OQUZA10");
+  access.set("00009", "1000", "00r");
+  call("OQUZA10", access);
+  // Key number 1000 reaches the record manager as it is, with key buffer 1.
+  EXPECT_EQ(access.status(), "0000006");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA10 ", 9, 6}}));
+  // "0006" takes the default path with the record as key.
+  Access by_record = access_for("OQUZA10");
+  std::fill(by_record.record.begin(), by_record.record.end(), '0');
+  by_record.set("00009", "0006", "00r");
+  call("OQUZA10", by_record);
+  EXPECT_EQ(by_record.status(), "0000006");
+  for (const auto& key : by_record.keys) EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c == '#'; }));
+}
+
+TEST_F(FileProgramCall, SiblingFileProgramServesItsKeyPaths) {
+  insert("OBRUA02", "000100100200000000001HOLDER");
+  Access access = access_for("OBRUA02");
+  std::fill(access.keys[0].begin(), access.keys[0].end(), '0');
+  access.set("00009", "0001", "00r");
+  call("OBRUA02", access);
+  EXPECT_EQ(access.status(), "0000000");
+  EXPECT_EQ(access.text().substr(21, 6), "HOLDER");
+  EXPECT_EQ(std::string(access.keys[0].begin(), access.keys[0].begin() + 21), "000100100200000000001");
+  expect_fields_handed_back(access);
+  EXPECT_EQ(creates_.at(0).name, "OBRUA02 ");
+}
+
+}  // namespace
+}  // namespace oquz::programs::testing
