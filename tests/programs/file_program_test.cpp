@@ -139,6 +139,7 @@ TEST_F(FileProgramCall, QuietStatusesAreReturnedWithoutAReport) {
   const Row rows[] = {
       {"00002", "000100100200000000001", "0000005"},  // duplicate insert
       {"00005", "000100100200000000009", "0000004"},  // get-equal of a missing key
+      {"00105", "000100100200000000001", "0000000"},  // a read with a lock bias, passed as sent
       {"00009", "000100100200000000001", "0000000"},  // first read of a scan
       {"00006", "", "0000009"},                        // get-next past the end
   };
@@ -148,6 +149,7 @@ TEST_F(FileProgramCall, QuietStatusesAreReturnedWithoutAReport) {
     access.set(row.op);
     call("OQUZA05", access);
     EXPECT_EQ(access.status(), row.expected) << row.op;
+    EXPECT_EQ(process_logs_.back().substr(303, 21), row.op == "00002" ? "000000100000000000000" : std::string(21, '0'));
     expect_fields_handed_back(access);
   }
   EXPECT_TRUE(reports_.empty());

@@ -3,6 +3,7 @@
 // the failure report and its process-log record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -78,6 +79,11 @@ TEST_F(Creator, EveryCallLogsAsTheFirstAfterLoading) {
   EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "00");  // the same loaded copy
   ASSERT_EQ(process_logs_.size(), 2u);
   for (const std::string& record : process_logs_) EXPECT_EQ(record.substr(303, 21), std::string(21, '0'));
+  // The SQL run-time module is located once per loading.
+  EXPECT_EQ(std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"), 1);
+  runtime_->cancel("OQUZR01");
+  create("OQUZR01", "OQUZA06", path_of("OQUZA06"));
+  EXPECT_EQ(std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"), 2);
 }
 
 TEST_F(Creator, RefusedCreateIsReportedUnderTheFilesName) {
