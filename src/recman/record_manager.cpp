@@ -36,8 +36,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 100;
 constexpr int kSetupBusyTimeoutMs = 5000;
 constexpr std::size_t kPathFieldSize = 44;
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
-constexpr std::size_t kReadAheadRows = 128;
+constexpr std::size_t kReadAheadBytes = 256 * 1024;
+constexpr std::size_t kReadAheadRows = 1024;
 constexpr std::size_t kDumpSliceRows = 256;
 
 enum class Direction { kForward, kBackward };
@@ -99,6 +99,7 @@ struct FileTable {
   FileSpec spec;
   std::string table;            // "f<id>"
   std::vector<int> dup_index;   // per key: its place among the duplicate keys, or -1
+  std::vector<std::size_t> key_lengths;
   std::size_t dup_count = 0;
   sql::Statement insert, update, erase, next_seq, set_seq;
   std::vector<KeyStatements> keys;
@@ -193,6 +194,7 @@ struct RecordManager::Impl {
   // ---- faults ----------------------------------------------------------
 
   std::optional<Status> take_fault(std::string_view canonical, Op op) {
+    if (faults.empty()) return std::nullopt;
     for (auto it = faults.begin(); it != faults.end(); ++it) {
       if (it->operation && *it->operation != static_cast<std::uint16_t>(op)) continue;
       if (!it->file.empty()) {
@@ -217,8 +219,10 @@ struct RecordManager::Impl {
     file->canonical = std::move(canonical);
     file->spec = std::move(spec);
     file->table = "f" + std::to_string(id);
-    for (const KeyDefinition& key : file->spec.keys)
+    for (const KeyDefinition& key : file->spec.keys) {
       file->dup_index.push_back(key.duplicates ? static_cast<int>(file->dup_count++) : -1);
+      file->key_lengths.push_back(key.length());
+    }
     if (!prepare(*file)) return nullptr;
     return file;
   }
@@ -375,7 +379,7 @@ struct RecordManager::Impl {
       const ConstArea data = use->blob(2);
       if (data.size() != f.spec.record_length) return SQLITE_CORRUPT;
       row.data.assign(data.data(), data.size());
-      row.dup_seqs.resize(f.dup_count);
+      if (row.dup_seqs.size() != f.dup_count) row.dup_seqs.resize(f.dup_count);
       for (std::size_t j = 0; j < f.dup_count; ++j) row.dup_seqs[j] = use->int64(static_cast<int>(3 + j));
       ++count;
     }
@@ -591,7 +595,7 @@ struct RecordManager::Impl {
     const std::uint16_t record_length = h.file->spec.record_length;
     if (data_length > data.size()) return Status::kBufferTooShort;
     if (exact_length ? data_length != record_length : data_length < record_length) return Status::kBufferTooShort;
-    if (key.size() < h.file->spec.keys[path].length()) return Status::kKeyBufferTooShort;
+    if (key.size() < h.file->key_lengths[path]) return Status::kKeyBufferTooShort;
     return Status::kOk;
   }
 
@@ -621,7 +625,7 @@ struct RecordManager::Impl {
     }
     st->bind(1, std::int64_t{1});
     if (op != Op::kGetFirst && op != Op::kGetLast)
-      st->bind(2, ConstArea(key.data(), f.spec.keys[path].length()));
+      st->bind(2, ConstArea(key.data(), f.key_lengths[path]));
     std::vector<Row>& rows = h.ahead.rows;
     std::size_t count = 0;
     if (const int rc = fetch(f, *st, rows, count); rc != SQLITE_DONE) return table_failure(&h, rc);
@@ -640,7 +644,7 @@ struct RecordManager::Impl {
     if (!same_scan || ra.next >= ra.count) {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
       const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->spec.record_length);
-      const std::size_t limit = std::min({kReadAheadRows, by_bytes, std::size_t{1} << std::min(ra.streak, 7)});
+      const std::size_t limit = std::min({kReadAheadRows, by_bytes, std::size_t{1} << std::min(ra.streak, 10)});
       ra.drop();
       std::size_t count = 0;
       if (const int rc = fetch_from(*h.file, path, h.position, dir, limit, ra.rows, count); rc != SQLITE_DONE) {

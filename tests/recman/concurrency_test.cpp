@@ -1,0 +1,222 @@
+// Other processes on the same store: a transaction of another process makes
+// writes answer 84 (85 for a create), a record changed by another process
+// answers 80, a file it re-created answers 3006,
+// and a process killed inside a multi-file transaction leaves each file with
+// all or none of that transaction's changes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "recman_fixture.hpp"
+
+namespace oquz::recman::test {
+namespace {
+
+// A child process running BODY with a pipe each way; BODY's answer is the
+// child's exit status. The child never returns into the test runner.
+class Child {
+ public:
+  explicit Child(const std::function<bool(Child&)>& body) {
+    if (::pipe(to_parent_) != 0 || ::pipe(to_child_) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      bool ok = false;
+      try {
+        ok = body(*this);
+      } catch (...) {
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+    for (int fd : {to_parent_[0], to_parent_[1], to_child_[0], to_child_[1]}) ::close(fd);
+  }
+
+  // Signals between the two sides, one byte each.
+  void tell_parent() { (void)!::write(to_parent_[1], "x", 1); }
+  void wait_for_parent() {
+    char c;
+    (void)!::read(to_child_[0], &c, 1);
+  }
+  bool wait_for_child() {
+    char c;
+    return ::read(to_parent_[0], &c, 1) == 1;
+  }
+  void tell_child() { (void)!::write(to_child_[1], "x", 1); }
+
+  void kill() { ::kill(pid_, SIGKILL); }
+  // The child's exit status, or -1 when it was killed.
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int to_parent_[2] = {-1, -1};
+  int to_child_[2] = {-1, -1};
+};
+
+class OtherProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(db->create("C:/SHARED.DAT", sample_spec()), Status::kOk);
+    ASSERT_EQ(db->open(block, "C:/SHARED.DAT"), Status::kOk);
+    ASSERT_EQ(db->insert(block, "AAA10001"), Status::kOk);
+  }
+
+  TempDir dir;
+  std::unique_ptr<Installation> db = std::make_unique<Installation>(dir.path());
+  Block block = blank_block();
+};
+
+TEST_F(OtherProcess, ItsTransactionMakesWritesAnswerLocked) {
+  Child child([&](Child& self) {
+    Installation other(dir.path());
+    Block mine = blank_block();
+    bool ok = other.open(mine, "C:/SHARED.DAT") == Status::kOk && other.transaction(1419) == Status::kOk &&
+              other.insert(mine, "CCC10003") == Status::kOk;
+    self.tell_parent();
+    self.wait_for_parent();
+    return ok && other.transaction(21) == Status::kOk;
+  });
+  ASSERT_TRUE(child.wait_for_child());
+  EXPECT_EQ(db->insert(block, "BBB20002"), Status::kRecordLocked);
+  EXPECT_EQ(db->transaction(1419), Status::kRecordLocked);
+  EXPECT_FALSE(db->manager().in_transaction());
+  EXPECT_EQ(db->create("C:/MORE.DAT", sample_spec()), Status::kFileLocked);
+  // Reading goes on beside it, and sees nothing uncommitted.
+  EXPECT_EQ(db->get(5, block, kLength, "AAA").status, Status::kOk);
+  EXPECT_EQ(db->get(5, block, kLength, "CCC").status, Status::kNotFound);
+  Block second = blank_block();
+  EXPECT_EQ(db->open(second, "C:/SHARED.DAT"), Status::kOk);
+  child.tell_child();
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(db->insert(block, "BBB20002"), Status::kOk);
+}
+
+TEST_F(OtherProcess, ARecordItChangedAnswers80) {
+  ASSERT_EQ(db->get(5, block, kLength, "AAA").status, Status::kOk);
+  Child child([&](Child&) {
+    Installation other(dir.path());
+    Block mine = blank_block();
+    return other.open(mine, "C:/SHARED.DAT") == Status::kOk && other.get(5, mine, kLength, "AAA").status == Status::kOk &&
+           other.update(mine, "AAA20001") == Status::kOk;
+  });
+  ASSERT_EQ(child.wait(), 0);
+  EXPECT_EQ(db->update(block, "AAA30001"), Status::kRecordChanged);
+  EXPECT_EQ(db->erase(block), Status::kRecordChanged);
+  EXPECT_EQ(db->get(5, block, kLength, "AAA").data, "AAA20001");
+  EXPECT_EQ(db->update(block, "AAA30001"), Status::kOk);
+}
+
+TEST_F(OtherProcess, ItsReCreateOfAnOpenFileAnswersLostFile) {
+  Child child([&](Child&) {
+    Installation other(dir.path());
+    return other.create("C:/SHARED.DAT", sample_spec()) == Status::kOk;
+  });
+  ASSERT_EQ(child.wait(), 0);
+  EXPECT_EQ(db->get(5, block, kLength, "AAA").status, Status::kLostFile);
+  ASSERT_EQ(db->open(block, "C:/SHARED.DAT"), Status::kOk);
+  EXPECT_EQ(db->get(5, block, kLength, "AAA").status, Status::kNotFound);
+}
+
+// The crash test: records of 16 bytes, key 0 the first 8 (unique), key 1
+// bytes 9-10 (duplicates). Each transaction inserts record N into three
+// files and moves each file's counter record to N.
+std::string numbered(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%08d%02d%06d", n, n % 7, n);
+  return text;
+}
+std::string counter(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "~COUNTER00%06d", n);
+  return text;
+}
+
+TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
+  TempDir dir;
+  const char* files[] = {"C:/T1.DAT", "C:/T2.DAT", "C:/T3.DAT"};
+  const std::string spec = make_spec(16, 1024, 2, {{1, 8, 2}, {9, 2, 3}});
+  {
+    Installation db(dir.path());
+    for (const char* file : files) ASSERT_EQ(db.create(file, spec), Status::kOk);
+  }
+  std::mt19937 random(20261226);
+  int committed = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const int first = committed;
+    Child child([&](Child& self) {
+      Installation db(dir.path());
+      Block blocks[3] = {blank_block(), blank_block(), blank_block()};
+      for (int f = 0; f < 3; ++f)
+        if (db.open(blocks[f], files[f]) != Status::kOk) return false;
+      self.tell_parent();
+      for (int n = first;; ++n) {
+        if (db.transaction(1419) != Status::kOk) return false;
+        for (int f = 0; f < 3; ++f) {
+          if (db.insert(blocks[f], numbered(n)) != Status::kOk) return false;
+          if (n == 0) {
+            if (db.insert(blocks[f], counter(0)) != Status::kOk) return false;
+          } else if (db.get(5, blocks[f], 16, "~COUNTER").status != Status::kOk ||
+                     db.update(blocks[f], counter(n)) != Status::kOk) {
+            return false;
+          }
+        }
+        if (db.transaction(20) != Status::kOk) return false;
+      }
+    });
+    ASSERT_TRUE(child.wait_for_child());
+    ::usleep(std::uniform_int_distribution<int>(2'000, 30'000)(random));
+    child.kill();
+    EXPECT_EQ(child.wait(), -1);  // killed, not failed
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "store.db").c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(raw);
+
+    Installation db(dir.path());
+    int counts[3] = {0, 0, 0};
+    for (int f = 0; f < 3; ++f) {
+      Block block = blank_block();
+      ASSERT_EQ(db.open(block, files[f]), Status::kOk);
+      Reply reply = db.get(12, block, 16, std::string(8, ' '));
+      for (; reply.status == Status::kOk && reply.data[0] != '~'; reply = db.get(6, block, 16, std::string(8, ' '))) {
+        EXPECT_EQ(reply.data, numbered(counts[f]));
+        ++counts[f];
+      }
+      if (counts[f] > 0) {
+        EXPECT_EQ(reply.data, counter(counts[f] - 1));
+      }
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(counts[0], counts[2]);
+    EXPECT_GE(counts[0], committed);
+    committed = counts[0];
+    RecordProperty("committed", committed);
+  }
+  EXPECT_GT(committed, 0);
+}
+
+}  // namespace
+}  // namespace oquz::recman::test
