@@ -162,7 +162,7 @@ FileProgram::Opened FileProgram::open_on_first_use(frame::AccessCall& call) {
   btrv_key_number_ = 0;
   if (status == Status::kOk) {
     file_open_ = true;
-    return Opened::kYes;
+    return Opened::kOpen;
   }
   if (status == Status::kFileNotFound) {
     // No report: the operation then answers 3 on the unopened position block,

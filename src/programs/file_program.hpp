@@ -26,7 +26,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,11 +50,9 @@ class FileProgram : public host::Program {
   void main(host::Params params) override;
 
   const FileDefinition& file() const { return file_; }
-  // For tests: whether the file is open (FILE-OPEN-FLAG "1").
-  bool file_open() const { return file_open_; }
 
  private:
-  enum class Opened { kYes, kNotFound, kFailed };
+  enum class Opened { kOpen, kNotFound, kFailed };
 
   // The access routine of the chosen key path (KEY_BUFFER) and whether it is
   // the default path (the record is the key buffer).
