@@ -1,12 +1,10 @@
 // oquz: the command-line host of the savings-incentive module.
-#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/commands.hpp"
 
 int main(int argc, char** argv) {
-  CLI::App app{"oquz: the savings-incentive module of the savings-and-credit suite"};
-  app.require_subcommand(0, 1);
-  CLI11_PARSE(app, argc, argv);
-  if (app.get_subcommands().empty()) {
-    std::cout << app.help();
-  }
-  return 0;
+  std::ios::sync_with_stdio(true);
+  return oquz::cli::main_with(argc, argv, {std::cin, std::cout, std::cerr}, std::getenv("OQUZ_HOME"));
 }

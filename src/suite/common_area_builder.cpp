@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/encoding.hpp"
+#include "suite/suite_log.hpp"
 
 namespace oquz::suite {
 namespace {
@@ -39,17 +40,6 @@ bool valid_date(std::string_view digits) {
   return day <= last;
 }
 
-std::optional<std::string> decode_hex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-    bytes.push_back(static_cast<char>(value));
-  }
-  return bytes;
-}
 
 [[noreturn]] void refuse(std::string_view context, std::string_view field, std::string_view why) {
   if (context == field) throw SettingsError(fmt::format("{}: {}", field, why));

@@ -42,10 +42,6 @@ inline std::span<char, 2> client_word(Area common) {
 // A code as the dictionary keys it: up to its first space, upper case.
 std::string upper_code(ConstArea field);
 
-// The record manager's names of an operation and a status, for messages.
-std::string operation_name(std::uint16_t operation);
-std::string status_name(std::uint16_t status);
-
 // Shows an error as SVEBR31 does: one line in the error log and one on
 // standard error.
 void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message);

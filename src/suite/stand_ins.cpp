@@ -93,12 +93,6 @@ std::vector<std::string_view> stand_in_names() {
           "EXIST",   "REMOVE",  "QUITA",    "SVEBR999", "OMYZR01", "SVEBR776"};
 }
 
-namespace detail {
-
-std::string upper_code(ConstArea field) {
-  return upper_trimmed(std::string_view(field.data(), field.size()));
-}
-
 std::string operation_name(std::uint16_t operation) {
   switch (operation >= 100 ? operation % 100 : operation) {
     case 0: return "open";
@@ -159,6 +153,12 @@ std::string status_name(std::uint16_t status) {
     if (static_cast<std::uint16_t>(number) == status) return std::string(name);
   }
   return "error";
+}
+
+namespace detail {
+
+std::string upper_code(ConstArea field) {
+  return upper_trimmed(std::string_view(field.data(), field.size()));
 }
 
 void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message) {

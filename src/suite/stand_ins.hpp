@@ -95,6 +95,11 @@ class SuiteServices {
 // as the runtime's programs hold them.
 std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandInContext context);
 
+// The record manager's names of an operation and a status, for messages
+// ("insert", "duplicate key").
+std::string operation_name(std::uint16_t operation);
+std::string status_name(std::uint16_t status);
+
 // The names registered.
 std::vector<std::string_view> stand_in_names();
 

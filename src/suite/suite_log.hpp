@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,10 @@ class SuiteLog {
 // The bytes of a record as one line: printable bytes as they are, every
 // other byte as \xNN; trailing spaces dropped when TRIM.
 std::string printable_line(ConstArea bytes, bool trim = true);
+
+// Bytes as pairs of hexadecimal digits (upper case), and back; nullopt when
+// the text is not pairs of hexadecimal digits.
+std::string encode_hex(ConstArea bytes);
+std::optional<std::string> decode_hex(std::string_view hex);
 
 }  // namespace oquz::suite

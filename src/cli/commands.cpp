@@ -1,0 +1,477 @@
+// The commands of the oquz command line (see commands.hpp).
+#include "cli/commands.hpp"
+
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <system_error>
+
+#include "core/common_area.hpp"
+#include "core/encoding.hpp"
+#include "programs/registry.hpp"
+#include "suite/common_area_builder.hpp"
+#include "suite/dictionary.hpp"
+#include "suite/suite_log.hpp"
+
+namespace oquz::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using recman::Op;
+using recman::Status;
+
+// A failure of the store or of the installation's files: exit status 1.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using Position = std::array<char, recman::kPositionBlockSize>;
+
+constexpr std::size_t kPathSize = 44;
+constexpr std::size_t kCodeSize = 8;
+constexpr std::uint16_t kChangeLogKeyLength = 61;
+constexpr std::uint16_t kChangeLogPageSize = 4096;
+
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string describe(Status status) {
+  const auto number = static_cast<std::uint16_t>(status);
+  return fmt::format("status {} ({})", number, suite::status_name(number));
+}
+
+// One record-manager call of the command line itself.
+Status send(recman::RecordManager& store, Op operation, Position& position, Area data, std::uint16_t data_length,
+            Area key, std::int16_t key_number) {
+  return store.call(static_cast<std::uint16_t>(operation), position, data, data_length, key, key_number);
+}
+
+// A file code as typed: 1 to 8 letters and digits, upper-cased.
+std::string file_code(const std::string& text) {
+  const std::string code = upper(text);
+  const bool ok = !code.empty() && code.size() <= kCodeSize && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  if (!ok) throw UsageError(fmt::format("\"{}\" is not a file code (1 to 8 letters and digits)", text));
+  return code;
+}
+
+
+
+// The file that the dictionary names for a code, as the module's path
+// resolution would find it (with the settings' rewrites).
+struct NamedFile {
+  std::string code;
+  std::string path;  // 44 characters, space-padded
+  std::uint16_t record_length = 0;
+  std::string canonical;
+};
+
+NamedFile named_file(Installation& installation, const std::string& text) {
+  NamedFile file;
+  file.code = file_code(text);
+  const suite::Settings& settings = installation.settings();
+
+  std::string entry(suite::DictionaryEntry::kSize, ' ');
+  core::write_text(core::at(Area(entry), suite::DictionaryEntry::kFileCode), file.code);
+  std::string dictionary = suite::dictionary_path(settings);
+  std::string owner(9, ' ');
+  Position position{};
+  Status status = send(installation.store(), Op::kOpen, position, Area(owner), 9, Area(dictionary),
+                       recman::kOpenReadOnly);
+  if (status != Status::kOk) {
+    throw Failure(fmt::format("the file dictionary cannot be opened ({}); was this installation made by oquz init?",
+                              describe(status)));
+  }
+  status = send(installation.store(), Op::kGetEqual, position, Area(entry), suite::DictionaryEntry::kSize,
+                Area(entry), 0);
+  (void)send(installation.store(), Op::kClose, position, Area(owner), 9, Area(dictionary), 0);
+  if (status == Status::kNotFound) throw UsageError(fmt::format("{} is not in the file dictionary", file.code));
+  if (status != Status::kOk) throw Failure(fmt::format("the file dictionary answered {}", describe(status)));
+
+  const Area area(entry);
+  if (const auto rewrite = settings.path_rewrites.find(file.code); rewrite != settings.path_rewrites.end()) {
+    core::write_text(core::at(area, suite::DictionaryEntry::kPath), rewrite->second.path);
+  }
+  if (file.code.starts_with("FDUL")) {
+    if (const auto rewrite = settings.entry_rewrites.find(file.code); rewrite != settings.entry_rewrites.end()) {
+      if (rewrite->second.path) core::write_text(core::at(area, suite::DictionaryEntry::kPath), *rewrite->second.path);
+      if (rewrite->second.record_length) {
+        core::write_digits(core::at(area, suite::DictionaryEntry::kRecordLength), *rewrite->second.record_length);
+      }
+    }
+  }
+  file.path = std::string(core::read_text(core::at(area, suite::DictionaryEntry::kPath)));
+  file.record_length =
+      static_cast<std::uint16_t>(core::read_digits(core::at(area, suite::DictionaryEntry::kRecordLength)));
+  const auto mapped = installation.paths().map(std::string_view(file.path));
+  if (!mapped) {
+    throw Failure(fmt::format("the dictionary's path of {} (\"{}\") is refused", file.code,
+                              core::read_text_trimmed(ConstArea(file.path.data(), file.path.size()))));
+  }
+  file.canonical = mapped->canonical;
+  if (file.record_length == 0) throw Failure(fmt::format("the dictionary gives {} no record length", file.code));
+  return file;
+}
+
+int exit_status(std::int32_t return_code) {
+  return return_code >= 0 && return_code <= 255 ? return_code : 255;
+}
+
+// Writes TEXT to FILE through a temporary file in the same folder, so that
+// FILE is either whole or absent.
+void write_whole(const fs::path& file, const std::string& text) {
+  const fs::path temporary = file.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw Failure(fmt::format("cannot write {}", temporary.string()));
+  }
+  fs::rename(temporary, file);
+}
+
+// The dictionary of a new installation: the dictionary file itself, one
+// entry per file of the module, of the sibling modules and of the suite,
+// written in one transaction; and the change-log file that the common area
+// names. Returns the number of entries.
+std::size_t make_dictionary(Installation& installation) {
+  recman::RecordManager& store = installation.store();
+  const suite::Settings& settings = installation.settings();
+
+  std::map<std::string, suite::SuiteFile> files;
+  for (suite::SuiteFile& file : programs::file_catalogue()) files.emplace(file.code, std::move(file));
+  for (suite::SuiteFile& file : suite::suite_files()) files.emplace(file.code, std::move(file));
+
+  auto create = [&](std::string spec, std::string path, std::string_view what) {
+    path.resize(kPathSize, ' ');
+    Position position{};
+    const Status status = send(store, Op::kCreate, position, Area(spec), static_cast<std::uint16_t>(spec.size()),
+                               Area(path), -1);
+    if (status != Status::kOk) throw Failure(fmt::format("cannot make the {}: {}", what, describe(status)));
+  };
+  const suite::SuiteFile& dictionary = files.at(std::string(suite::kDictionaryCode));
+  create(dictionary.create_specification, suite::dictionary_path(settings), "file dictionary");
+
+  const std::string* change_log = settings.common_area_value("CA-CHANGE-LOG-PATH");
+  const std::string* change_log_length = settings.common_area_value("CA-CHANGE-LOG-LENGTH");
+  const unsigned length = change_log_length != nullptr ? static_cast<unsigned>(std::stoul(*change_log_length)) : 3571;
+  if (change_log != nullptr && !change_log->empty() && length >= kChangeLogKeyLength) {
+    create(suite::single_key_specification(static_cast<std::uint16_t>(length), kChangeLogPageSize,
+                                           kChangeLogKeyLength, false),
+           *change_log, "change-log file");
+  }
+
+  std::string path = suite::dictionary_path(settings);
+  std::string owner(9, ' ');
+  Position position{};
+  Status status = send(store, Op::kOpen, position, Area(owner), 9, Area(path), recman::kOpenNormal);
+  if (status != Status::kOk) throw Failure(fmt::format("cannot open the file dictionary: {}", describe(status)));
+  Position none{};
+  std::string nothing(1, ' ');
+  status = send(store, Op::kBeginTransaction, none, Area(nothing), 0, Area(nothing), 0);
+  if (status != Status::kOk) throw Failure(fmt::format("cannot begin the transaction: {}", describe(status)));
+  for (const auto& [code, file] : files) {
+    std::string entry =
+        suite::make_dictionary_entry(code, suite::data_file_path(settings, code), file.record_length, file.page_size);
+    status = send(store, Op::kInsert, position, Area(entry), suite::DictionaryEntry::kSize, Area(entry), 0);
+    if (status != Status::kOk) {
+      (void)send(store, Op::kAbortTransaction, none, Area(nothing), 0, Area(nothing), 0);
+      throw Failure(fmt::format("cannot write the dictionary entry of {}: {}", code, describe(status)));
+    }
+  }
+  status = send(store, Op::kEndTransaction, none, Area(nothing), 0, Area(nothing), 0);
+  if (status != Status::kOk) throw Failure(fmt::format("cannot end the transaction: {}", describe(status)));
+  (void)send(store, Op::kClose, position, Area(owner), 9, Area(path), 0);
+  return files.size();
+}
+
+}  // namespace
+
+Installation::Installation(const fs::path& root, host::Clock* clock) {
+  if (!fs::is_regular_file(root / suite::kSettingsFileName)) {
+    throw UsageError(fmt::format("{} is not an oquz installation (no {}); make one with: oquz init DIR",
+                                 root.string(), suite::kSettingsFileName));
+  }
+  try {
+    settings_ = suite::load_settings(root);
+  } catch (const suite::SettingsError& error) {
+    throw UsageError(fmt::format("{}: {}", (root / suite::kSettingsFileName).string(), error.what()));
+  }
+  clock_ = clock != nullptr ? clock : &system_clock_;
+  paths_ = std::make_unique<host::PathMapper>(host::DriveMap{root, settings_.drives, 'C'});
+  store_ = std::make_unique<recman::RecordManager>(root / suite::kStoreFileName, *paths_);
+  runtime_ = std::make_unique<host::Runtime>(*clock_, *paths_);
+  runtime_->set_retry_policy(
+      host::RetryPolicy{settings_.retry.first_pause, settings_.retry.max_pause, settings_.retry.give_up});
+  services_ = programs::register_all(*runtime_, *store_, settings_);
+}
+
+Installation::~Installation() {
+  // The programs go before the store they call; the logs are flushed last.
+  runtime_.reset();
+  if (services_) services_->log().flush();
+}
+
+fs::path installation_folder(const std::optional<std::string>& option, const char* oquz_home) {
+  if (option && !option->empty()) return fs::path(*option);
+  if (oquz_home != nullptr && *oquz_home != '\0') return fs::path(oquz_home);
+  return fs::current_path();
+}
+
+int init_installation(const fs::path& dir, Streams io) {
+  if (fs::exists(dir) && !fs::is_directory(dir)) throw UsageError(fmt::format("{} is not a folder", dir.string()));
+  if (fs::exists(dir / suite::kSettingsFileName) || fs::exists(dir / suite::kStoreFileName)) {
+    throw UsageError(fmt::format("{} is an installation already; nothing was changed", dir.string()));
+  }
+  const bool made_folder = !fs::exists(dir);
+  std::vector<fs::path> made;
+  auto undo = [&] {
+    std::error_code ignored;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove_all(*it, ignored);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      fs::remove(dir / (std::string(suite::kStoreFileName) + suffix), ignored);
+    }
+    if (made_folder) fs::remove_all(dir, ignored);
+  };
+  try {
+    fs::create_directories(dir);
+    for (const fs::path& folder : {dir / "log", dir / "drives"}) {
+      if (!fs::exists(folder)) made.push_back(folder);
+      fs::create_directories(folder);
+    }
+    fs::create_directories(dir / "drives" / "C");
+    made.push_back(dir / suite::kSettingsFileName);
+    write_whole(dir / suite::kSettingsFileName, suite::default_settings_text());
+    std::size_t entries = 0;
+    {
+      Installation installation(dir);
+      entries = make_dictionary(installation);
+    }
+    io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", dir.string(), entries);
+    return 0;
+  } catch (...) {
+    undo();
+    throw;
+  }
+}
+
+std::string argument_bytes(const std::string& argument, std::size_t size, std::size_t position) {
+  std::string bytes = argument;
+  if (argument.starts_with("hex:")) {
+    const auto decoded = suite::decode_hex(std::string_view(argument).substr(4));
+    if (!decoded) throw UsageError(fmt::format("argument {}: \"hex:\" must be followed by pairs of hex digits", position));
+    bytes = *decoded;
+  }
+  if (size == 0) return bytes;
+  if (bytes.size() > size) {
+    throw UsageError(fmt::format("argument {} has {} bytes, its parameter {}", position, bytes.size(), size));
+  }
+  bytes.resize(size, ' ');
+  return bytes;
+}
+
+int run_program(Installation& installation, const std::string& name_text, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& overrides, bool show, Streams io) {
+  const std::string name = upper(name_text);
+  const auto sizes = installation.runtime().declared_parameter_sizes(name);
+  if (!sizes) throw UsageError(fmt::format("no program named {}", name_text));
+  const bool with_common = !sizes->empty() && sizes->front() == core::ca::kSize;
+  const std::size_t expected = sizes->size() - (with_common ? 1 : 0);
+  if (arguments.size() != expected) {
+    std::vector<std::string> listed;
+    for (std::size_t i = with_common ? 1 : 0; i < sizes->size(); ++i) {
+      listed.push_back((*sizes)[i] == 0 ? "any" : std::to_string((*sizes)[i]));
+    }
+    throw UsageError(fmt::format("{} takes {} argument{}{} (sizes {}), {} given", name, expected,
+                                 expected == 1 ? "" : "s", with_common ? " after the common area" : "",
+                                 fmt::join(listed, ", "), arguments.size()));
+  }
+
+  std::vector<char> common;
+  try {
+    std::vector<suite::CommonAreaValue> values;
+    for (const std::string& text : overrides) values.push_back(suite::parse_common_area_override(text));
+    common = suite::build_common_area(installation.settings(), installation.clock(), values);
+  } catch (const suite::SettingsError& error) {
+    throw UsageError(error.what());
+  }
+
+  std::vector<std::string> buffers;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    buffers.push_back(argument_bytes(arguments[i], (*sizes)[i + (with_common ? 1 : 0)], i + 1));
+  }
+  std::vector<Area> params;
+  if (with_common) params.emplace_back(common.data(), common.size());
+  for (std::string& buffer : buffers) params.emplace_back(buffer.data(), buffer.size());
+
+  const std::int32_t return_code = installation.runtime().run(name, host::Params(params));
+  if (show) {
+    for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
+  }
+  return exit_status(return_code);
+}
+
+int dump_file(Installation& installation, const std::string& code, int key_number, bool hex, Streams io) {
+  const NamedFile file = named_file(installation, code);
+  const Status status = installation.store().for_each_record(file.canonical, key_number, [&](ConstArea record) {
+    io.out << (hex ? suite::encode_hex(record) : suite::printable_line(record, false)) << '\n';
+    return static_cast<bool>(io.out);
+  });
+  if (status == Status::kBadKeyNumber) throw UsageError(fmt::format("the file of {} has no key {}", file.code, key_number));
+  if (status == Status::kFileNotFound) {
+    throw Failure(fmt::format("the file of {} ({}) does not exist yet", file.code, file.canonical));
+  }
+  if (status != Status::kOk) throw Failure(fmt::format("cannot read the file of {}: {}", file.code, describe(status)));
+  return 0;
+}
+
+int load_file(Installation& installation, const std::string& code, bool hex, Streams io) {
+  const NamedFile file = named_file(installation, code);
+  recman::RecordManager& store = installation.store();
+  std::string path = file.path;
+  std::string owner(9, ' ');
+  Position position{};
+
+  if (!store.exists(file.canonical)) {
+    const suite::SuiteFile* known = installation.services().find_file(file.code);
+    if (known == nullptr || known->create_specification.empty()) {
+      throw Failure(fmt::format("the file of {} does not exist and its key layout is not known", file.code));
+    }
+    std::string spec = known->create_specification;
+    core::write_u16(Area(spec.data(), 2), file.record_length);
+    const Status created =
+        send(store, Op::kCreate, position, Area(spec), static_cast<std::uint16_t>(spec.size()), Area(path), -1);
+    if (created != Status::kOk && created != Status::kFileExists) {
+      throw Failure(fmt::format("cannot make the file of {}: {}", file.code, describe(created)));
+    }
+  }
+  Status status = send(store, Op::kOpen, position, Area(owner), 9, Area(path), recman::kOpenNormal);
+  if (status != Status::kOk) throw Failure(fmt::format("cannot open the file of {}: {}", file.code, describe(status)));
+
+  std::size_t line_number = 0, inserted = 0, refused = 0;
+  std::string line;
+  while (std::getline(io.in, line)) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string record = line;
+    if (hex) {
+      const auto decoded = suite::decode_hex(line);
+      if (!decoded) {
+        io.err << fmt::format("oquz: line {}: not hexadecimal; not inserted\n", line_number);
+        ++refused;
+        continue;
+      }
+      record = *decoded;
+    }
+    if (record.size() > file.record_length) {
+      io.err << fmt::format("oquz: line {}: {} bytes, the records of {} have {}; not inserted\n", line_number,
+                            record.size(), file.code, file.record_length);
+      ++refused;
+      continue;
+    }
+    record.resize(file.record_length, ' ');
+    status = send(store, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
+    if (status != Status::kOk) {
+      io.err << fmt::format("oquz: line {}: not inserted, {}\n", line_number, describe(status));
+      ++refused;
+      continue;
+    }
+    ++inserted;
+  }
+  (void)send(store, Op::kClose, position, Area(owner), 9, Area(path), 0);
+  io.out << fmt::format("{} record{} inserted into {}", inserted, inserted == 1 ? "" : "s", file.code);
+  if (refused > 0) io.out << fmt::format(", {} line{} refused", refused, refused == 1 ? "" : "s");
+  io.out << '\n';
+  return refused == 0 ? 0 : kExitFailure;
+}
+
+int main_with(int argc, const char* const* argv, Streams io, const char* oquz_home) {
+  CLI::App app{"oquz: the savings-incentive module of the savings-and-credit suite, from the shell"};
+  app.require_subcommand(1);
+  std::string folder;
+  app.add_option("-C", folder, "installation folder (default: $OQUZ_HOME, else the current folder)");
+
+  std::string init_dir;
+  CLI::App* init = app.add_subcommand("init", "make a new installation in DIR: default settings and the dictionary");
+  init->add_option("DIR", init_dir, "the new installation's folder")->required();
+
+  struct RunOptions {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> overrides;
+  } run_options, call_options;
+  auto add_run = [&](std::string_view command, std::string_view description, RunOptions& options) {
+    CLI::App* sub = app.add_subcommand(std::string(command), std::string(description));
+    sub->add_option("NAME", options.name, "the program's name")->required();
+    sub->add_option("ARG", options.arguments,
+                    "the parameters after the common area, in order: text padded with spaces to the parameter's "
+                    "size, or hex: and its bytes in hexadecimal");
+    sub->add_option("--ca", options.overrides, "set a common-area field, e.g. --ca CA-PROCESS-DATE=20261226")
+        ->type_name("FIELD=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    sub->footer("Put -- before an ARG that begins with a dash.");
+    return sub;
+  };
+  CLI::App* run = add_run("run", "enter program NAME as the first program of a run; exit status: its return code",
+                          run_options);
+  CLI::App* call = add_run("call",
+                           "as run, then print every parameter but the common area as the program left it, one a "
+                           "line (bytes that are not printable as \\xNN)",
+                           call_options);
+
+  std::string dump_code;
+  int dump_key = 0;
+  bool dump_hex = false;
+  CLI::App* dump = app.add_subcommand("dump", "print every record of the file that the dictionary names for CODE");
+  dump->add_option("CODE", dump_code, "file code, e.g. OQUZA05")->required();
+  dump->add_option("--key", dump_key, "key number of the order (default 0)")->check(CLI::Range(0, 32767));
+  dump->add_flag("--hex", dump_hex, "print each record in hexadecimal");
+
+  std::string load_code;
+  bool load_hex = false;
+  CLI::App* load = app.add_subcommand("load", "insert the records of standard input, one a line, into the file of CODE");
+  load->add_option("CODE", load_code, "file code, e.g. OQUZA05")->required();
+  load->add_flag("--hex", load_hex, "each line is a record in hexadecimal");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error, io.out, io.err);
+    return code == 0 ? 0 : kExitUsage;
+  }
+
+  try {
+    if (init->parsed()) return init_installation(init_dir, io);
+    Installation installation(installation_folder(folder.empty() ? std::nullopt : std::optional(folder), oquz_home));
+    if (run->parsed()) {
+      return run_program(installation, run_options.name, run_options.arguments, run_options.overrides, false, io);
+    }
+    if (call->parsed()) {
+      return run_program(installation, call_options.name, call_options.arguments, call_options.overrides, true, io);
+    }
+    if (dump->parsed()) return dump_file(installation, dump_code, dump_key, dump_hex, io);
+    if (load->parsed()) return load_file(installation, load_code, load_hex, io);
+    return kExitUsage;
+  } catch (const UsageError& error) {
+    io.err << "oquz: " << error.what() << '\n';
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    io.err << "oquz: " << error.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace oquz::cli

@@ -1,0 +1,215 @@
+// The oquz command line as a person uses it: the built program run as a real
+// process (its path in OQUZ_BINARY) on a fresh installation per test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/commands.hpp"
+
+namespace oquz::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "oquz-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  // Runs oquz with ARGS (and INPUT on its standard input) as a process.
+  Outcome oquz(const std::vector<std::string>& args, const std::string& input = "") {
+    const char* binary = std::getenv("OQUZ_BINARY");
+    if (binary == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
+    const fs::path in = scratch.path() / "in", out = scratch.path() / "out", err = scratch.path() / "err";
+    std::ofstream(in, std::ios::binary) << input;
+    std::string command = "env -u OQUZ_HOME " + quoted(binary);
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+  }
+
+  std::string home() const { return (scratch.path() / "x").string(); }
+
+  void init() {
+    const Outcome made = oquz({"init", home()});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
+  TempDir scratch;
+};
+
+std::string pad(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST_F(Cli, InitThenCallAFileProgramThatInsertsAndReadsBackThenDump) {
+  init();
+  const std::string record = "000100100100000012345SALDO INICIAL";
+  const Outcome inserted = oquz({"-C", home(), "call", "OQUZA05", "00002", record, "0000000", "0000", "000"});
+  EXPECT_EQ(inserted.status, 0) << inserted.err;
+  EXPECT_EQ(inserted.out, "00002\n" + pad(record, 66) + "\n0000000\n0000\n000\n");
+
+  const Outcome read = oquz({"-C", home(), "call", "OQUZA05", "00005", "000100100100000012345", "0000000", "0000", "00r"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "00002\n" + pad(record, 66) + "\n0000000\n0000\n000\n");
+
+  const Outcome missing = oquz({"-C", home(), "call", "OQUZA05", "00005", "999", "0000000", "0000", "00r"});
+  EXPECT_EQ(missing.out.substr(missing.out.find('\n', 6) + 1, 8), "0000004\n");
+
+  const Outcome dumped = oquz({"-C", home(), "dump", "oquza05"});
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_EQ(dumped.out, pad(record, 66) + "\n");
+  EXPECT_NE(read_file(fs::path(home()) / "log" / "process.log").find("Oquza05"), std::string::npos);
+}
+
+TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
+  init();
+  const std::string entry = pad(pad("ZZZZA01", 8) + "C:\\OQUZ\\DATOS\\ZZZZA01.DAT", 166) + "00401024";
+  const Outcome inserted = oquz({"-C", home(), "call", "SVEBA02", "00002", entry, "0000000", "0000", "000"});
+  EXPECT_EQ(inserted.status, 0) << inserted.err;
+  EXPECT_EQ(inserted.out, "00002\n" + entry + "\n0000000\n0000\n000\n");
+  const Outcome read = oquz({"-C", home(), "call", "SVEBA02", "00005", "ZZZZA01", "0000000", "0000", "00r"});
+  EXPECT_EQ(read.out, "00005\n" + entry + "\n0000000\n0000\n00r\n");
+
+  const Outcome dumped = oquz({"-C", home(), "dump", "SVEBA02"});
+  EXPECT_NE(dumped.out.find(entry + "\n"), std::string::npos);
+  EXPECT_NE(dumped.out.find("OQUZA10 C:\\OQUZ\\DATOS\\OQUZA10.DAT"), std::string::npos);
+  EXPECT_NE(dumped.out.find("02791024\n"), std::string::npos);
+}
+
+TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
+  init();
+  const std::string good = pad("0001001001000000123450", 66);
+  const Outcome loaded = oquz({"-C", home(), "load", "OQUZA05"},
+                              std::string(67, 'A') + "\n" + good + "\n" + good + "\n" + "0001SHORT\n");
+  EXPECT_EQ(loaded.status, kExitFailure);
+  EXPECT_EQ(loaded.out, "2 records inserted into OQUZA05, 2 lines refused\n");
+  EXPECT_NE(loaded.err.find("line 1: 67 bytes, the records of OQUZA05 have 66; not inserted"), std::string::npos);
+  EXPECT_NE(loaded.err.find("line 3: not inserted, status 5 (duplicate key)"), std::string::npos);
+  const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(dumped.out, good + "\n" + pad("0001SHORT", 66) + "\n");
+
+  const Outcome hex = oquz({"-C", home(), "dump", "OQUZA05", "--hex"});
+  const Outcome reloaded = oquz({"-C", home(), "load", "OQUZA06", "--hex"}, "3030\nZZ\n");
+  EXPECT_EQ(reloaded.out, "1 record inserted into OQUZA06, 1 line refused\n");
+  EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 18), "3030303153484F5254");
+}
+
+struct UsageCase {
+  std::vector<std::string> args;  // after -C <home>
+  std::string message;
+};
+
+TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhat) {
+  init();
+  ASSERT_EQ(oquz({"-C", home(), "load", "OQUZA05"}, "0001\n").status, 0);
+  const std::vector<UsageCase> cases{
+      {{"run", "NOSUCH"}, "oquz: no program named NOSUCH"},
+      {{"run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-NO-SUCH=1"},
+       "no common-area field named \"CA-NO-SUCH\""},
+      {{"run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-PROCESS-DATE=2026"},
+       "CA-PROCESS-DATE): expected exactly 8 digits"},
+      {{"call", "OQUZA05", "00005"}, "OQUZA05 takes 5 arguments after the common area (sizes 5, 66, 7, 4, 3), 1 given"},
+      {{"call", "OQUZA05", "000050", "k", "0000000", "0000", "00r"}, "argument 1 has 6 bytes, its parameter 5"},
+      {{"dump", "NOSUCH"}, "NOSUCH is not in the file dictionary"},
+      {{"dump", "OQUZA05", "--key", "7"}, "has no key 7"},
+      {{"frobnicate"}, "A subcommand is required"},
+  };
+  for (const UsageCase& c : cases) {
+    std::vector<std::string> args{"-C", home()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = oquz(args);
+    EXPECT_EQ(outcome.status, kExitUsage) << c.message << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  // A file not made yet is a failure of the store, not of usage.
+  EXPECT_EQ(oquz({"-C", home(), "dump", "OQUZA06"}).status, kExitFailure);
+}
+
+TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
+  const Outcome none = oquz({"-C", (scratch.path() / "nothing").string(), "dump", "OQUZA05"});
+  EXPECT_EQ(none.status, kExitUsage);
+  EXPECT_NE(none.err.find("is not an oquz installation"), std::string::npos);
+
+  init();
+  const std::string settings = read_file(fs::path(home()) / "oquz.toml");
+  const Outcome again = oquz({"init", home()});
+  EXPECT_EQ(again.status, kExitUsage);
+  EXPECT_NE(again.err.find("is an installation already"), std::string::npos);
+  EXPECT_EQ(read_file(fs::path(home()) / "oquz.toml"), settings);
+}
+
+TEST_F(Cli, HelpOnEveryCommand) {
+  for (const char* command : {"init", "run", "call", "dump", "load"}) {
+    const Outcome help = oquz({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos) << command;
+  }
+  EXPECT_EQ(oquz({}).status, kExitUsage);
+}
+
+TEST(CliArguments, TextAndHexArePaddedToTheParameter) {
+  struct Case {
+    std::string argument;
+    std::size_t size;
+    std::string bytes;
+  };
+  for (const Case& c : std::vector<Case>{{"AB", 4, "AB  "},
+                                         {"hex:0102", 2, std::string("\x01\x02", 2)},
+                                         {"hex:41", 3, "A  "},
+                                         {"free", 0, "free"},
+                                         {"", 2, "  "}}) {
+    EXPECT_EQ(argument_bytes(c.argument, c.size, 1), c.bytes) << c.argument;
+  }
+  EXPECT_THROW(argument_bytes("ABC", 2, 1), UsageError);
+  EXPECT_THROW(argument_bytes("hex:123", 4, 1), UsageError);
+  EXPECT_THROW(argument_bytes("hex:zz", 4, 1), UsageError);
+}
+
+TEST(CliArguments, TheInstallationFolderComesFromTheOptionThenTheEnvironment) {
+  EXPECT_EQ(installation_folder(std::string("/a"), "/b"), fs::path("/a"));
+  EXPECT_EQ(installation_folder(std::nullopt, "/b"), fs::path("/b"));
+  EXPECT_EQ(installation_folder(std::nullopt, nullptr), fs::current_path());
+  EXPECT_EQ(installation_folder(std::nullopt, ""), fs::current_path());
+}
+
+}  // namespace
+}  // namespace oquz::cli
