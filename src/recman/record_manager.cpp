@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <utility>
@@ -116,6 +117,9 @@ struct Position {
   std::int64_t version = 0;
   std::vector<std::string> keys;
   std::vector<std::int64_t> seqs;
+  // A row of the read-ahead whose key values are not yet taken into KEYS;
+  // taken before the read-ahead is refilled or the keys are needed.
+  const Row* unsettled = nullptr;
 };
 
 struct ReadAhead {
@@ -161,7 +165,10 @@ struct RecordManager::Impl {
   std::map<std::int64_t, std::shared_ptr<FileTable>> files;
   std::vector<FaultRule> faults;
   sql::Statement catalogue_by_path, catalogue_by_id;
-  std::string key_scratch;
+  // The handle bytes of the last block looked up, and its handle.
+  static constexpr std::size_t kHandleBytes = PositionBlockLayout::kFree.offset;
+  std::array<char, kHandleBytes> last_block{};
+  Handle* last_handle = nullptr;
 
   explicit Impl(const host::PathMapper& p) : paths(p) {}
   ~Impl() {
@@ -406,26 +413,38 @@ struct RecordManager::Impl {
     return fetch(f, beyond, out, count);
   }
 
-  void set_position(const FileTable& f, Position& pos, const Row& row) {
+  void set_position(const FileTable& f, Position& pos, const Row& row, bool lazy = false) {
     pos.state = Position::State::kCurrent;
     pos.rid = row.rid;
     pos.version = row.version;
-    pos.keys.resize(f.spec.keys.size());
     pos.seqs.resize(f.spec.keys.size());
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
-      f.spec.keys[k].extract(ConstArea(row.data), pos.keys[k]);
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
       pos.seqs[k] = f.dup_index[k] < 0 ? row.rid : row.dup_seqs[static_cast<std::size_t>(f.dup_index[k])];
-    }
+    pos.unsettled = &row;
+    if (!lazy) settle(f, pos);
+  }
+
+  static void settle(const FileTable& f, Position& pos) {
+    if (pos.unsettled == nullptr) return;
+    pos.keys.resize(f.spec.keys.size());
+    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) f.spec.keys[k].extract(ConstArea(pos.unsettled->data), pos.keys[k]);
+    pos.unsettled = nullptr;
   }
 
   // ---- handles ---------------------------------------------------------
 
+  // The handle a block names. The block of the previous call is remembered
+  // by its bytes, so that a scan does not decode it at every call.
   Handle* lookup(std::span<const char, kPositionBlockSize> block) {
+    if (last_handle != nullptr && std::equal(block.begin(), block.begin() + kHandleBytes, last_block.begin()))
+      return last_handle;
     const auto ref = read_position_block(block);
     if (!ref || ref->instance != instance || ref->slot >= slots.size()) return nullptr;
     Slot& slot = slots[ref->slot];
     if (!slot.handle || slot.generation != ref->generation) return nullptr;
-    return slot.handle.get();
+    std::copy(block.begin(), block.begin() + kHandleBytes, last_block.begin());
+    last_handle = slot.handle.get();
+    return last_handle;
   }
 
   void release(std::span<char, kPositionBlockSize> block) {
@@ -434,6 +453,7 @@ struct RecordManager::Impl {
       slot.handle.reset();
       ++slot.generation;
       free_slots.push_back(ref->slot);
+      last_handle = nullptr;
     }
     clear_position_block(block);
   }
@@ -599,13 +619,17 @@ struct RecordManager::Impl {
     return Status::kOk;
   }
 
-  Status deliver(Handle& h, std::size_t path, const Row& row, Area data, std::uint16_t& data_length, Area key) {
+  // Hands ROW to the caller and makes it current. A row of the read-ahead
+  // stays there until its keys are needed (LAZY).
+  Status deliver(Handle& h, std::size_t path, const Row& row, Area data, std::uint16_t& data_length, Area key,
+                 bool lazy = false) {
     const FileTable& f = *h.file;
     std::copy(row.data.begin(), row.data.end(), data.begin());
     data_length = f.spec.record_length;
-    set_position(f, h.position, row);
-    const std::string& value = h.position.keys[path];
-    std::copy(value.begin(), value.end(), key.begin());
+    char* out = key.data();
+    for (const KeySegment& segment : f.spec.keys[path].segments)
+      out = std::copy_n(row.data.data() + segment.position - 1, segment.length, out);
+    set_position(f, h.position, row, lazy);
     return Status::kOk;
   }
 
@@ -645,6 +669,7 @@ struct RecordManager::Impl {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
       const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->spec.record_length);
       const std::size_t limit = std::min({kReadAheadRows, by_bytes, std::size_t{1} << std::min(ra.streak, 10)});
+      settle(*h.file, h.position);
       ra.drop();
       std::size_t count = 0;
       if (const int rc = fetch_from(*h.file, path, h.position, dir, limit, ra.rows, count); rc != SQLITE_DONE) {
@@ -659,7 +684,7 @@ struct RecordManager::Impl {
       ra.changes = total_changes();
     }
     ra.call = calls;
-    return deliver(h, path, ra.rows[ra.next++], data, data_length, key);
+    return deliver(h, path, ra.rows[ra.next++], data, data_length, key, /*lazy=*/true);
   }
 
   void bind_keys(sql::Statement& st, const FileTable& f, ConstArea record, std::vector<std::string>& keys) {
@@ -799,6 +824,7 @@ struct RecordManager::Impl {
     if (auto fault = take_fault(h != nullptr ? std::string_view(h->canonical) : std::string_view(), op))
       return *fault;
     if (h == nullptr) return Status::kNotOpen;
+    if (op != Op::kGetNext && op != Op::kGetPrevious && h->file) settle(*h->file, h->position);
     if (op == Op::kClose) {
       release(block);
       return Status::kOk;
