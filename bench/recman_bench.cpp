@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -204,13 +205,14 @@ void BM_FullScan_RecordManager(benchmark::State& state) {
   state.counters["rss_growth_kb"] = static_cast<double>(max_rss_kb() - rss);
 }
 
-void BM_FullScan_PlainSqlite(benchmark::State& state) {
-  Store& s = store();
-  sqlite3_stmt* st = prepare("SELECT rid, ver, data FROM " + s.table("C:/SCAN.DAT") + " ORDER BY k0, rid");
+// Steps one statement through all its rows, as a plain SQLite scan would.
+void plain_scan(benchmark::State& state, const std::string& text, const char* value, std::size_t expected) {
+  sqlite3_stmt* st = prepare(text);
   std::size_t seen = 0;
   for (auto _ : state) {
     std::string data;
     seen = 0;
+    if (value != nullptr) sqlite3_bind_blob(st, 1, value, static_cast<int>(std::strlen(value)), SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW) {
       take(st, data);
       ++seen;
@@ -218,8 +220,13 @@ void BM_FullScan_PlainSqlite(benchmark::State& state) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
-  if (seen != s.records()) state.SkipWithError("scan saw a wrong count");
+  if (seen != expected) state.SkipWithError("scan saw a wrong count");
   state.counters["records"] = static_cast<double>(seen);
+}
+
+void BM_FullScan_PlainSqlite(benchmark::State& state) {
+  Store& s = store();
+  plain_scan(state, "SELECT rid, ver, data FROM " + s.table("C:/SCAN.DAT") + " ORDER BY k0, rid", nullptr, s.records());
 }
 
 void BM_DuplicateScan_RecordManager(benchmark::State& state) {
@@ -241,21 +248,8 @@ void BM_DuplicateScan_RecordManager(benchmark::State& state) {
 
 void BM_DuplicateScan_PlainSqlite(benchmark::State& state) {
   Store& s = store();
-  sqlite3_stmt* st = prepare("SELECT rid, ver, data FROM " + s.table("C:/DUPS.DAT") + " WHERE k1 = ?1 ORDER BY s1");
-  std::size_t seen = 0;
-  for (auto _ : state) {
-    std::string data;
-    seen = 0;
-    sqlite3_bind_blob(st, 1, "SAME", 4, SQLITE_STATIC);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      take(st, data);
-      ++seen;
-    }
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
-  if (seen != s.duplicates()) state.SkipWithError("scan saw a wrong count");
-  state.counters["records"] = static_cast<double>(seen);
+  plain_scan(state, "SELECT rid, ver, data FROM " + s.table("C:/DUPS.DAT") + " WHERE k1 = ?1 ORDER BY s1", "SAME",
+             s.duplicates());
 }
 
 std::vector<std::string> lookup_keys() {
