@@ -194,8 +194,18 @@ struct RecordManager::Impl {
   void note_failure() {
     if (in_txn && sqlite3_get_autocommit(db) != 0) {
       in_txn = false;
-      invalidate_files();
+      after_rollback();
     }
+  }
+
+  // A rolled-back transaction may have made the current record of any block
+  // (and the record ids it took are given out again): no block may update or
+  // delete its current record without reading it again, so each answers 80
+  // (a version no record has). Scans go on from the remembered keys.
+  void after_rollback() {
+    invalidate_files();
+    for (Slot& slot : slots)
+      if (slot.handle && slot.handle->position.state == Position::State::kCurrent) slot.handle->position.version = 0;
   }
 
   // ---- faults ----------------------------------------------------------
@@ -815,7 +825,7 @@ struct RecordManager::Impl {
     if (!in_txn) return;
     sql::exec(db, "ROLLBACK");
     in_txn = false;
-    invalidate_files();
+    after_rollback();
   }
 
   Status record_op(Op op, std::span<char, kPositionBlockSize> block, Area data, std::uint16_t& data_length, Area key,

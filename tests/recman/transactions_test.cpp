@@ -70,9 +70,15 @@ TEST_F(Transactions, PositionAfterAnAbort) {
   ASSERT_EQ(db.erase(a), Status::kOk);
   ASSERT_EQ(db.insert(a, "DDD10004"), Status::kOk);
   ASSERT_EQ(db.transaction(21), Status::kOk);
-  // The current record (DDD) is gone: an update answers 80, and the scan
-  // goes on from where it stood, finding CCC back and DDD absent.
+  // The current record (DDD) is gone and its record id is given out again:
+  // an update answers 80 and leaves the new owner of that id alone, and the
+  // scan goes on from where it stood, finding CCC back and DDD absent.
+  Block other = blank_block();
+  ASSERT_EQ(db.open(other, "C:/A.DAT"), Status::kOk);
+  ASSERT_EQ(db.insert(other, "FFF10006"), Status::kOk);
   EXPECT_EQ(db.update(a, "DDD10004"), Status::kRecordChanged);
+  EXPECT_EQ(db.erase(a), Status::kRecordChanged);
+  EXPECT_EQ(db.get(5, other, kLength, "FFF").data, "FFF10006");
   EXPECT_EQ(db.get(6, a, kLength, "   ").data, "EEE10005");
   EXPECT_EQ(db.get(7, a, kLength, "   ").data, "CCC10003");
 }
