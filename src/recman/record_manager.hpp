@@ -10,9 +10,14 @@
 // Callers reach it through the nine-argument call (call()), which is what
 // the registered entry "_BTRV" runs. The position block of a file holds only
 // a handle with a generation; where the block stands on the file lives here.
-// One RecordManager is one SQLite connection: the locks of a process are its
-// own and never keep the process waiting on itself. Not for use by several
-// threads at once.
+// One RecordManager is one SQLite connection: make one per store in a
+// process, so that the process's locks are its own and never keep it waiting
+// on itself. Another process's transaction makes writes (and a begin) answer
+// 84 after a short busy timeout, 85 for an open or a create; reads go on
+// beside it. Not for use by several threads at once.
+//
+// Nothing here writes the data buffer of an open or a close (the owner name)
+// anywhere: it is not read at all.
 #pragma once
 
 #include <cstdint>
