@@ -83,6 +83,11 @@ TEST_F(Files, OpenAndCloseStatuses) {
     SCOPED_TRACE(mode);
     EXPECT_EQ(db.open(block, path, mode), Status::kOk);
   }
+  // The data buffer of an open (the owner name) is never read: the file
+  // programs send the record length beside a 9-character buffer.
+  Block owner_block = blank_block();
+  EXPECT_EQ(db.call(0, owner_block, "OWNERNAME", 206, Installation::path_field(path), 0).status, Status::kOk);
+  EXPECT_EQ(db.call(1, owner_block, "OWNERNAME", 206, Installation::path_field(path), 0).status, Status::kOk);
   // The open reads the path only inside its field: a 42-character field
   // followed by other bytes names the same file.
   Block narrow = blank_block();
