@@ -279,7 +279,7 @@ struct RecordManager::Impl {
     if (rc == SQLITE_DONE) return Status::kFileNotFound;
     if (rc != SQLITE_ROW) return from_sqlite(rc, busy);
     Status status = Status::kOk;
-    if (!read_file_row(*use.operator->(), file, status)) return status;
+    if (!read_file_row(*use, file, status)) return status;
     return Status::kOk;
   }
 
@@ -297,7 +297,7 @@ struct RecordManager::Impl {
     if (rc != SQLITE_ROW) return from_sqlite(rc, Status::kRecordLocked);
     Status status = Status::kOk;
     std::shared_ptr<FileTable> file;
-    if (!read_file_row(*use.operator->(), file, status)) return status;
+    if (!read_file_row(*use, file, status)) return status;
     handle.file = std::move(file);
     handle.epoch = epoch;
     return Status::kOk;
@@ -405,9 +405,9 @@ struct RecordManager::Impl {
 
   // The rows after (or before) the remembered place on key PATH: first the
   // rest of its duplicates, then the following key values.
-  int fetch_from(const FileTable& f, std::size_t path, const Position& pos, Direction dir, std::size_t limit,
+  int fetch_from(FileTable& f, std::size_t path, const Position& pos, Direction dir, std::size_t limit,
                  std::vector<Row>& out, std::size_t& count) {
-    KeyStatements& s = const_cast<FileTable&>(f).keys[path];
+    KeyStatements& s = f.keys[path];
     const ConstArea key(pos.keys[path]);
     if (f.dup_index[path] >= 0) {
       sql::Statement& dup = dir == Direction::kForward ? s.next_dup : s.prev_dup;
@@ -713,7 +713,7 @@ struct RecordManager::Impl {
     int rc;
     {
       sql::Use use(f.insert);
-      bind_keys(*use.operator->(), f, record, keys);
+      bind_keys(*use, f, record, keys);
       rc = use->step();
     }
     if (rc != SQLITE_DONE) return table_failure(&h, rc);
