@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds oquz, makes a fresh installation with the default settings that the
+# Installs the build's packages when missing, builds oquz, makes a fresh installation with the default settings that the
 # program carries, and runs the module's job as far as it is built: an
 # incentive-account record inserted through its file program (which creates
 # the file on first use), read back read-only, and the file listed.
@@ -7,10 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 home=${1:-build/installation}
-if ! command -v cmake >/dev/null || ! pkg-config --exists sqlite3 tomlplusplus 2>/dev/null; then
-  echo "run .ci/run once first: it installs the packages the build needs" >&2
-  exit 1
-fi
+./scripts/setup.sh
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/normal -j"$(nproc)" --target oquz >/dev/null
 oquz=build/normal/oquz

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds oquz in its two configurations (normal, and with AddressSanitizer and
+# Installs the build's packages when missing, builds oquz in its two
+# configurations (normal, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite in each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/setup.sh
 jobs=$(nproc)
 for config in normal asan; do
   dir=build/$config
