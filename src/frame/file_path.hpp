@@ -6,9 +6,9 @@
 // "mervanos-01.dll" to "mervanos-11.dll" at every read for codes that begin
 // "OVAT").
 //
-// FILE-DICTIONARY-ENTRY, 174 bytes:
-//   0 code (8)   8 path (44)   52 second path (44)   96 not used (70)
-//   166 record length (4 digits)   170 page size (4 digits)
+// FILE-DICTIONARY-ENTRY, 174 bytes, is the suite's record (its offset table
+// is in suite/dictionary.hpp): code, path, second path, the suite's part,
+// record length and page size.
 //
 // Use: a program holds one FilePathResolver as a member, built on its
 // FileErrorReport (whose FILE-LABEL it works on):
@@ -39,24 +39,13 @@
 #include "frame/file_error_report.hpp"
 #include "host/program.hpp"
 #include "recman/status.hpp"
+#include "suite/dictionary.hpp"
 
 namespace oquz::frame {
 
-struct FileDictionaryEntry {
-  using Field = core::Field;
-  using Encoding = core::Encoding;
-  static constexpr std::size_t kSize = 174;
-  static constexpr Field kFileCode{0, 8, Encoding::kText};
-  static constexpr Field kPath{8, 44, Encoding::kText};
-  static constexpr Field kSecondPath{52, 44, Encoding::kText};
-  static constexpr Field kUnused{96, 70, Encoding::kBytes};
-  static constexpr Field kRecordLength{166, 4, Encoding::kDigits};
-  static constexpr Field kPageSize{170, 4, Encoding::kDigits};
-};
-static_assert(core::contiguous({FileDictionaryEntry::kFileCode, FileDictionaryEntry::kPath,
-                                FileDictionaryEntry::kSecondPath, FileDictionaryEntry::kUnused,
-                                FileDictionaryEntry::kRecordLength, FileDictionaryEntry::kPageSize},
-                               FileDictionaryEntry::kSize));
+// FILE-DICTIONARY-ENTRY: the suite's dictionary record, laid out once by the
+// suite's stand-in that serves it.
+using FileDictionaryEntry = suite::DictionaryEntry;
 
 inline constexpr std::size_t kResolvedPathSize = 44;
 
