@@ -133,13 +133,20 @@ int exit_status(std::int32_t return_code) {
 // FILE is either whole or absent.
 void write_whole(const fs::path& file, const std::string& text) {
   const fs::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw Failure(fmt::format("cannot write {}", temporary.string()));
+  try {
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << text;
+      out.flush();
+      if (!out) throw Failure(fmt::format("cannot write {}", temporary.string()));
+    }
+    fs::rename(temporary, file);
+  } catch (...) {
+    // No partial copy is left beside FILE either.
+    std::error_code ignored;
+    if (fs::is_regular_file(temporary, ignored)) fs::remove(temporary, ignored);
+    throw;
   }
-  fs::rename(temporary, file);
 }
 
 // The dictionary of a new installation: the dictionary file itself, one

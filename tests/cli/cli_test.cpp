@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "programs/registry.hpp"
 
 namespace oquz::cli {
 namespace {
@@ -113,6 +115,46 @@ TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
   EXPECT_NE(dumped.out.find(entry + "\n"), std::string::npos);
   EXPECT_NE(dumped.out.find("OQUZA10 C:\\OQUZ\\DATOS\\OQUZA10.DAT"), std::string::npos);
   EXPECT_NE(dumped.out.find("02791024\n"), std::string::npos);
+  // Every file of the module, of the sibling modules and of the suite has its entry.
+  std::vector<suite::SuiteFile> files = programs::file_catalogue();
+  for (suite::SuiteFile& file : suite::suite_files()) files.push_back(std::move(file));
+  for (const suite::SuiteFile& file : files) {
+    EXPECT_NE(("\n" + dumped.out).find("\n" + pad(file.code, 8) + "C:\\"), std::string::npos) << file.code;
+  }
+}
+
+TEST_F(Cli, AFailedInitLeavesNothingOfItsOwnBehind) {
+  struct Case {
+    const char* what;
+    const char* in_the_way;  // made in the folder before the init
+    bool as_folder;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"the store cannot be set up after the settings are written", "store.db-wal", true, "cannot be set up"},
+      {"a file where the log folder goes", "log", false, "cannot create directories"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = fs::path(home());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.as_folder) {
+      fs::create_directories(dir / c.in_the_way);
+    } else {
+      std::ofstream(dir / c.in_the_way) << "the user's";
+    }
+    const Outcome failed = oquz({"init", dir.string()});
+    EXPECT_EQ(failed.status, kExitFailure) << c.what;
+    EXPECT_NE(failed.err.find(c.message), std::string::npos) << c.what << ": " << failed.err;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+    const std::set<std::string> expected =
+        c.as_folder ? std::set<std::string>{} : std::set<std::string>{c.in_the_way};
+    EXPECT_EQ(left, expected) << c.what;
+    if (!c.as_folder) {
+      EXPECT_EQ(read_file(dir / c.in_the_way), "the user's") << c.what;
+    }
+  }
 }
 
 TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
