@@ -911,7 +911,10 @@ bool RecordManager::in_transaction() const { return impl_->in_txn; }
 
 void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
 
-bool RecordManager::exists(std::string_view canonical) { return file_info(canonical).has_value(); }
+bool RecordManager::exists(std::string_view canonical) {
+  std::shared_ptr<FileTable> file;
+  return impl_->find_file(canonical, file, Status::kRecordLocked) != Status::kFileNotFound;
+}
 
 std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {
   std::shared_ptr<FileTable> file;

@@ -81,7 +81,10 @@ class RecordManager {
   void abort_open_transaction();
 
   // For the suite's existence check, removal and the command line: files by
-  // their canonical name (host::PathMapper).
+  // their canonical name (host::PathMapper). A file exists unless the
+  // catalogue answers that it is absent: an entry that cannot be read just
+  // now (busy, damaged) is never taken for a missing file, so that nobody
+  // creates an empty file over it; the open that follows answers the error.
   [[nodiscard]] bool exists(std::string_view canonical);
   // 0 removed, 12 not in the catalogue, 84 busy, 2 other failures.
   [[nodiscard]] Status remove(std::string_view canonical);

@@ -2,6 +2,7 @@
 // replaces or refuses, open and close with their statuses, the position
 // block's life, lost files, the catalogue services, and the fault seam.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "recman/file_spec.hpp"
 #include "recman/position_block.hpp"
@@ -120,6 +121,28 @@ TEST_F(Files, PositionBlockCarriesOnlyTheHandle) {
   ASSERT_EQ(db.open(block, path), Status::kOk);
   Block old = first;
   EXPECT_EQ(db.get(12, old, kLength, "   ").status, Status::kNotOpen);
+  // A block whose handle bytes were overwritten is not open, and the live
+  // block beside it is not disturbed.
+  const struct {
+    const char* what;
+    std::size_t offset;
+    char byte;
+  } garbage[] = {
+      {"tag", 0, 'X'}, {"instance", 4, '\x5a'}, {"slot far beyond", 15, '\x7f'},
+      {"generation", 16, '\x33'}, {"generation's high bytes", 23, '\x01'},
+  };
+  for (const auto& g : garbage) {
+    SCOPED_TRACE(g.what);
+    Block bad = block;
+    bad[g.offset] = static_cast<char>(bad[g.offset] ^ g.byte);
+    EXPECT_EQ(db.get(12, bad, kLength, "   ").status, Status::kNotOpen);
+    EXPECT_EQ(db.insert(bad, "AAA10001"), Status::kNotOpen);
+    EXPECT_EQ(db.close(bad), Status::kNotOpen);
+    EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kEndOfFile);
+  }
+  Block noise;
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37 + 11);
+  EXPECT_EQ(db.get(12, noise, kLength, "   ").status, Status::kNotOpen);
   // Another record manager's block is not open here.
   TempDir other_dir;
   Installation other(other_dir.path());
@@ -186,6 +209,25 @@ TEST_F(Files, CatalogueServicesForTheSuite) {
   EXPECT_FALSE(rm.exists("C:/DATA/FILE.DAT"));
   EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kLostFile);
   EXPECT_EQ(db.open(block, path), Status::kFileNotFound);
+}
+
+TEST_F(Files, AnUnreadableCatalogueEntryIsNotAMissingFile) {
+  ASSERT_EQ(db.create(path, sample_spec()), Status::kOk);
+  ASSERT_EQ(db.open(block, path), Status::kOk);
+  ASSERT_EQ(db.insert(block, "AAA10001"), Status::kOk);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "store.db").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "UPDATE catalogue SET keys = 'damaged' WHERE path = 'C:/DATA/FILE.DAT'", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  // The existence check must not send its caller to create an empty file
+  // over the records; the open reports the damage instead.
+  Installation fresh(dir.path());
+  EXPECT_TRUE(fresh.manager().exists("C:/DATA/FILE.DAT"));
+  EXPECT_FALSE(fresh.manager().exists("C:/DATA/NONE.DAT"));
+  Block mine = blank_block();
+  EXPECT_EQ(fresh.open(mine, path), Status::kIoError);
 }
 
 TEST_F(Files, InjectedFaultsAnswerForTheNextMatchingCalls) {

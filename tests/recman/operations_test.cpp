@@ -150,6 +150,10 @@ TEST_F(Operations, UpdateChecksKeysAndMovesChangedDuplicatesToTheEnd) {
   const Reply updated = db.call(3, block, "CCC20003", kLength, "...", 1);
   ASSERT_EQ(updated.status, Status::kOk);
   EXPECT_EQ(updated.key, "20.");
+  // The block goes on from where the moved record now stands.
+  EXPECT_EQ(db.get(6, block, kLength, "  ", 1).data, kR4);
+  EXPECT_EQ(db.get(7, block, kLength, "  ", 1).data, "CCC20003");
+  EXPECT_EQ(db.get(7, block, kLength, "  ", 1).data, kR2);
   EXPECT_EQ(scan(12, 6, 1), (std::vector<std::string>{kR1, kR5, kR2, "CCC20003", kR4}));
   // The insertion order of later records stays after the moved one.
   ASSERT_EQ(db.insert(block, "GGG20007"), Status::kOk);
@@ -184,6 +188,9 @@ TEST_F(Operations, BuffersAreCheckedBeforeAnythingIsTouched) {
       {"record longer than the data length", 5, 7, 7, 3, Status::kBufferTooShort},
       {"key buffer shorter than the key", 5, 8, 8, 2, Status::kKeyBufferTooShort},
       {"get-next with a short key buffer", 6, 8, 8, 2, Status::kKeyBufferTooShort},
+      {"get-next's data length beyond the buffer", 6, 8, 9, 3, Status::kBufferTooShort},
+      {"get-previous into a short record buffer", 7, 7, 7, 3, Status::kBufferTooShort},
+      {"get-first's data length beyond the buffer", 12, 8, 200, 3, Status::kBufferTooShort},
       {"insert shorter than the record", 2, 8, 7, 8, Status::kBufferTooShort},
       {"insert longer than the record", 2, 9, 9, 9, Status::kBufferTooShort},
       {"insert beyond its buffer", 2, 8, 9, 8, Status::kBufferTooShort},
