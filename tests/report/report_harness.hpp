@@ -215,6 +215,11 @@ class Installation {
     EXPECT_EQ(status, recman::Status::kOk) << path;
     return out;
   }
+  void remove_record_file(std::string_view path) {
+    const auto mapped = paths_.map(path);
+    ASSERT_TRUE(mapped.has_value()) << path;
+    ASSERT_EQ(manager_->remove(mapped->canonical), recman::Status::kOk) << path;
+  }
   bool record_file_exists(std::string_view path) {
     const auto mapped = paths_.map(path);
     return mapped && manager_->exists(mapped->canonical);
@@ -269,6 +274,20 @@ inline void Stub::main(host::Params params) {
   }
   installation_.calls_.push_back(std::move(call));
   if (auto& handler = installation_.handlers_[name_]) handler(params);
+}
+
+// The spool files of the installation's dictionary, and the text file of
+// its user and title at the fixed moment of its clock.
+inline constexpr std::string_view kHeaderFile = "F:\\SPOOL\\SGIXA01.DAT";
+inline constexpr std::string_view kPathFile = "F:\\SPOOL\\SGIXA03.DAT";
+inline constexpr std::string_view kTextFile =
+    "F:\\TARQ\\TEXTOS\\00001234\\LISTADO_DE_CAJA_2023_01_20_01_2023_14_05_09_37";
+
+// The job keys (first 11 bytes) of header or path records.
+inline std::vector<std::string> keys_of(const std::vector<std::string>& records) {
+  std::vector<std::string> keys;
+  for (const auto& r : records) keys.push_back(r.substr(0, 11));
+  return keys;
 }
 
 // Bytes of a little-endian 2-byte word, as the stand-ins receive them.

@@ -21,9 +21,9 @@ using testing::padded;
 using testing::TestReportProgram;
 using testing::word;
 
-constexpr std::string_view kHeaderFile = "F:\\SPOOL\\SGIXA01.DAT";
-constexpr std::string_view kPathFile = "F:\\SPOOL\\SGIXA03.DAT";
-constexpr std::string_view kTextFile = "F:\\TARQ\\TEXTOS\\00001234\\LISTADO_DE_CAJA_2023_01_20_01_2023_14_05_09_37";
+using testing::kHeaderFile;
+using testing::kPathFile;
+using testing::kTextFile;
 
 // A printed line: skip code and text.
 struct Printed {

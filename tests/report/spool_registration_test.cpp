@@ -21,7 +21,8 @@ using testing::padded;
 using testing::TestReportProgram;
 using testing::word;
 
-constexpr std::string_view kHeaderFile = "F:\\SPOOL\\SGIXA01.DAT";
+using testing::kHeaderFile;
+using testing::keys_of;
 
 TestReportProgram::Body one_page_run() {
   return [](TestReportProgram& p, Area common) {
@@ -50,12 +51,6 @@ void edit_control_record(Installation& inst, const std::function<void(std::strin
   change(record);
   ASSERT_EQ(call(3, Area(record.data(), 11)), Status::kOk);
   ASSERT_EQ(call(1, Area(path.data(), path.size())), Status::kOk);
-}
-
-std::vector<std::string> keys_of(const std::vector<std::string>& records) {
-  std::vector<std::string> keys;
-  for (const auto& r : records) keys.push_back(r.substr(0, 11));
-  return keys;
 }
 
 TEST(SpoolRegistration, ControlRecordThatRestartsAtOneStopsAtOnce) {
@@ -132,6 +127,22 @@ TEST(SpoolRegistration, HeaderFileNameBeyondThirtyCharactersEndsTheOpenSilently)
   const auto reports = inst.calls_to("SVEBR31");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].args[1], "SGIXA02 ");
+}
+
+TEST(SpoolRegistration, HeaderFileNameAtPositionThirtyGivesTheLongestLineFilePath) {
+  Installation inst;
+  const std::string folder = "F:\\" + std::string(25, 'A') + "\\";  // 29 characters
+  const std::string header_file = folder + "SGIXA01.DAT";
+  const std::string line_file = folder + "00000001.1";
+  ASSERT_EQ(line_file.size(), 39u);
+  inst.dictionary("SGIXA01", header_file, 208);
+  ASSERT_EQ(inst.run(one_page_run()), 0);
+
+  EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+  const std::vector<std::string> headers = inst.records(header_file);
+  ASSERT_EQ(headers.size(), 3u);
+  EXPECT_EQ(headers[1].substr(145, 42), padded(line_file, 42));
+  EXPECT_EQ(inst.records(line_file).size(), 1u);
 }
 
 }  // namespace
