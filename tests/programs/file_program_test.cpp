@@ -64,9 +64,17 @@ TEST_F(FileProgramCall, FirstCallInModeZeroCreatesTheMissingFileAndRunsTheOperat
     SCOPED_TRACE(std::string(row.code));
     const FileDefinition* file = find_file(row.code);
     ASSERT_FALSE(file_exists(row.code));
+    take_operations();
+    take_trace();
     const std::string written = insert(row.code, "K0000000000000000000000000000000000000000000000000000000000000000000000000000001");
     EXPECT_TRUE(file_exists(row.code));
     EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(count_in_trace("EXIST"), 1u);
+    // The create (made by OQUZR01 through the record manager; the suite's
+    // creator stands in without it), the open and the insert, in one call.
+    const std::vector<std::uint16_t> created_opened_inserted{14, 0, 2};
+    const std::vector<std::uint16_t> opened_inserted{0, 2};
+    EXPECT_EQ(take_operations(), file->creator == "OQUZR01" ? created_opened_inserted : opened_inserted);
     if (file->creator == "OQUZR01") {
       EXPECT_EQ(runtime_->find_initialised("OQUZR01"), nullptr);
     } else {
@@ -109,16 +117,30 @@ TEST_F(FileProgramCall, ReadOnlyFirstCallOnAMissingFileAnswersNotOpenAndTheNextC
 }
 
 TEST_F(FileProgramCall, CloseOfANeverOpenedFileWritesOnlyItsProcessLog) {
+  // In read-only mode the exit's unlock is still sent; nothing else is.
+  struct Row {
+    std::string_view mode;
+    std::vector<std::string> trace;
+    std::vector<std::uint16_t> operations;
+  };
+  const Row rows[] = {{"000", {"SVEBR974", "SKORA04"}, {}},
+                      {"00r", {"_BTRV", "SVEBR974", "SKORA04"}, {27}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.mode));
+    process_logs_.clear();
+    Access close = access_for("OQUZA05");
+    close.set("00001", "0007", row.mode);
+    std::copy_n("1234567", 7, close.status_.begin());
+    call("OQUZA05", close);
+    EXPECT_EQ(take_trace(), row.trace);
+    EXPECT_EQ(take_operations(), row.operations);
+    EXPECT_EQ(close.status(), "1234567");
+    EXPECT_EQ(skora_statuses_.back(), "1234567");
+    ASSERT_EQ(process_logs_.size(), 1u);
+    EXPECT_EQ(process_logs_[0].substr(303, 21), "000000000000000000000");
+    expect_fields_handed_back(close);
+  }
   Access close = access_for("OQUZA05");
-  close.set("00001", "0007", "00r");
-  std::copy_n("1234567", 7, close.status_.begin());
-  call("OQUZA05", close);
-  EXPECT_EQ(take_trace(), (std::vector<std::string>{"SVEBR974", "SKORA04"}));
-  EXPECT_EQ(close.status(), "1234567");
-  EXPECT_EQ(skora_statuses_.back(), "1234567");
-  ASSERT_EQ(process_logs_.size(), 1u);
-  EXPECT_EQ(process_logs_[0].substr(303, 21), "000000000000000000000");
-  expect_fields_handed_back(close);
 
   // Open, close twice: the second close does nothing but the log.
   insert("OQUZA05", "000100100200000000001");
@@ -166,9 +188,20 @@ TEST_F(FileProgramCall, UpdateAnsweredChangedIsReReadAndRepeatedDeleteIsReported
   update.put("000100100200000000001NEW");
   fault("OQUZA05", 3, Status::kRecordChanged);
   update.set("00003");
+  take_operations();
+  const std::vector<BtrvCall>& sent = btrv_calls_;
   call("OQUZA05", update);
   EXPECT_EQ(update.status(), "0000000");
   EXPECT_TRUE(reports_.empty());
+  // The re-read by the caller's key into the program's own buffer, then the
+  // update again with the caller's record.
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1].operation, 5);
+  EXPECT_EQ(sent[1].key, update.record.data());
+  EXPECT_NE(sent[1].data, update.record.data());
+  EXPECT_EQ(sent[2].operation, 3);
+  EXPECT_EQ(sent[2].data_sent, update.text());
+  take_operations();
   Access read = access_for("OQUZA05");
   read.put("000100100200000000001");
   read.set("00005");
@@ -177,9 +210,11 @@ TEST_F(FileProgramCall, UpdateAnsweredChangedIsReReadAndRepeatedDeleteIsReported
 
   fault("OQUZA05", 4, Status::kRecordChanged);
   update.set("00004");
+  take_operations();
   call("OQUZA05", update);
   EXPECT_EQ(update.status(), "0000080");
   EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 4, 80}}));
+  EXPECT_EQ(take_operations(), std::vector<std::uint16_t>{4});  // no re-read, no repeat
 }
 
 TEST_F(FileProgramCall, LockedRecordIsRepeatedWithAPauseUntilFreeOrTheBoundGivesUp) {
@@ -188,8 +223,10 @@ TEST_F(FileProgramCall, LockedRecordIsRepeatedWithAPauseUntilFreeOrTheBoundGives
   read.put("000100100200000000001");
   fault("OQUZA05", 5, Status::kRecordLocked, 2);
   read.set("00005");
+  take_operations();
   call("OQUZA05", read);
   EXPECT_EQ(read.status(), "0000000");
+  EXPECT_EQ(take_operations(), (std::vector<std::uint16_t>{5, 5, 5}));
   EXPECT_EQ(waiter_.sleeps(), 2);
   EXPECT_TRUE(reports_.empty());
 
@@ -209,8 +246,11 @@ TEST_F(FileProgramCall, LostFileIsReopenedAndTheOperationRepeated) {
   read.put("000100100200000000001");
   fault("OQUZA05", 5, Status::kLostFile);
   read.set("00005");
+  take_operations();
   call("OQUZA05", read);
   EXPECT_EQ(read.status(), "0000000");
+  // The same operation again, after a new open.
+  EXPECT_EQ(take_operations(), (std::vector<std::uint16_t>{5, 0, 5}));
   EXPECT_EQ(count_in_trace("SVEBA02"), 1u);  // resolved again for the reopen
   EXPECT_EQ(count_in_trace("EXIST"), 1u);
   EXPECT_TRUE(reports_.empty());
@@ -408,6 +448,46 @@ TEST_F(MovementFile, LockedGetNextIsRepeatedOnTheOpenFileAndKeepsItsPlace) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(MovementFile, LockRetryReopensExceptWhereTheOperationContinuesFromThePosition) {
+  // Limit "0003", locked three times: four attempts and 0 in every case; the
+  // reads by key and the insert close and reopen before each repeat, the
+  // get-next, update and delete repeat on the open file.
+  struct Row {
+    std::string_view op;
+    bool reopens;
+  };
+  const Row rows[] = {{"00005", true}, {"00009", true}, {"00002", true},
+                      {"00006", false}, {"00003", false}, {"00004", false}};
+  set_lock_retry_limit("0003");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.op));
+    Access access = access_for("OQUZA09");
+    std::fill(access.record.begin(), access.record.end(), '0');
+    access.put("0001000");
+    access.put(row.op == "00002" ? "004" : "001", 10);
+    if (row.op == "00003" || row.op == "00004" || row.op == "00006") {
+      access.set("00005");  // the current record of the next call
+      call("OQUZA09", access);
+      ASSERT_EQ(access.status(), "0000000");
+    }
+    const std::uint16_t operation = static_cast<std::uint16_t>(std::stoi(std::string(row.op)));
+    fault("OQUZA09", operation, Status::kRecordLocked, 3);
+    take_operations();
+    access.set(row.op);
+    call("OQUZA09", access);
+    EXPECT_EQ(access.status(), "0000000");
+    if (row.op == "00006") {
+      EXPECT_EQ(access.text().substr(10, 3), "002");  // the place is kept
+    }
+    const std::vector<std::uint16_t> sent = take_operations();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), operation), 4);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 1), row.reopens ? 3 : 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0), row.reopens ? 3 : 0);
+    store_->clear_faults();
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(MovementFile, LockOnAnotherOperationIsReportedAtOnce) {
   fault("OQUZA09", 12, Status::kRecordLocked);
   Access access = access_for("OQUZA09");
@@ -445,6 +525,46 @@ TEST_F(FileProgramCall, CashMovementKeyNumberThousandUsesTheFirstKeyBuffer) {
   call("OQUZA10", by_record);
   EXPECT_EQ(by_record.status(), "0000006");
   for (const auto& key : by_record.keys) EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c == '#'; }));
+}
+
+TEST_F(FileProgramCall, KeyNumberChoosesTheKeyBufferAndGoesToTheRecordManagerAsANumber) {
+  // AREA: index of the area after the record that is the key buffer, or -1
+  // for the record itself. OQUZA10's third, seventh and eighth areas are
+  // never a key buffer.
+  struct Row {
+    std::string_view code, key_number;
+    int area;
+    std::int16_t sent_key_number;
+  };
+  const Row rows[] = {
+      {"OQUZA10", "0001", 0, 1},    {"OQUZA10", "0002", 1, 2},    {"OQUZA10", "0003", 3, 3},
+      {"OQUZA10", "0004", 4, 4},    {"OQUZA10", "0005", 5, 5},    {"OQUZA10", "1000", 0, 1000},
+      {"OQUZA10", "0006", -1, 6},   {"OQUZA10", "0007", -1, 7},   {"OQUZA10", "0000", -1, 0},
+      {"OQUZA09", "0001", 0, 1},    {"OQUZA09", "0002", 1, 2},    {"OQUZA09", "0003", 2, 3},
+      {"OQUZA09", "0004", 3, 4},    {"OQUZA09", "0005", 4, 5},    {"OQUZA09", "0006", 5, 6},
+      {"OQUZA09", "0007", 6, 7},    {"OQUZA09", "1000", -1, 1000}, {"OQUZA09", "0000", -1, 0},
+      {"OQUZA09", "0099", -1, 99},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + " " + std::string(row.key_number));
+    Access access = access_for(row.code);
+    access.set("00009", row.key_number, "000");
+    take_operations();
+    call(row.code, access);
+    const auto sent = std::find_if(btrv_calls_.begin(), btrv_calls_.end(),
+                                   [](const BtrvCall& c) { return c.operation == 9; });
+    ASSERT_NE(sent, btrv_calls_.end());
+    EXPECT_EQ(sent->key_number, row.sent_key_number);
+    EXPECT_EQ(sent->data, access.record.data());
+    EXPECT_EQ(sent->key, row.area < 0 ? access.record.data() : access.keys[row.area].data());
+    if (row.code == "OQUZA10") {
+      for (std::size_t ignored : {2u, 6u, 7u}) {
+        const auto& area = access.keys[ignored];
+        EXPECT_TRUE(std::all_of(area.begin(), area.end(), [](char c) { return c == '#'; })) << ignored;
+      }
+    }
+    expect_fields_handed_back(access);
+  }
 }
 
 TEST_F(FileProgramCall, SiblingFileProgramServesItsKeyPaths) {

@@ -7,7 +7,6 @@
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "programs/registry.hpp"
-#include "recman/entry.hpp"
 
 namespace oquz::programs::testing {
 
@@ -75,7 +74,6 @@ FileProgramsTest::FileProgramsTest()
   runtime_->set_waiter(waiter_);
   runtime_->set_retry_policy(host::RetryPolicy{std::chrono::milliseconds(10), std::chrono::milliseconds(200),
                                                std::chrono::milliseconds(1000)});
-  recman::register_record_manager(*runtime_, *store_);
   register_stand_ins();
   register_module_programs(*runtime_);
   register_sibling_file_programs(*runtime_);
@@ -138,6 +136,13 @@ std::vector<std::string> FileProgramsTest::take_trace() {
   return trace;
 }
 
+std::vector<std::uint16_t> FileProgramsTest::take_operations() {
+  std::vector<std::uint16_t> operations;
+  for (const BtrvCall& call : btrv_calls_) operations.push_back(call.operation);
+  btrv_calls_.clear();
+  return operations;
+}
+
 std::size_t FileProgramsTest::count_in_trace(std::string_view name) const {
   return static_cast<std::size_t>(std::count(trace_.begin(), trace_.end(), name));
 }
@@ -162,6 +167,21 @@ void FileProgramsTest::register_stand_ins() {
         false);
   };
   const std::size_t ca = core::ca::kSize;
+
+  // The record manager itself, each call noted before it runs.
+  add("_BTRV", {2, 2, 128, 0, 2, 0, 2, 15, 2}, [this](host::Program&, host::Params p) {
+    const std::uint16_t operation = core::read_u16(p[0].first(2));
+    const std::int16_t key_number = core::read_i16(p[6].first(2));
+    std::uint16_t data_length = core::read_u16(p[4].first(2));
+    std::string sent = text_of(p[3].first(std::min<std::size_t>(data_length, p[3].size())));
+    const recman::Status status =
+        store_->call(operation, p[2].first<128>(), p[3], data_length, p[5], key_number);
+    core::write_u16(p[1].first(2), static_cast<std::uint16_t>(status));
+    core::write_u16(p[4].first(2), data_length);
+    btrv_calls_.push_back({operation, key_number, p[3].data(), p[5].data(), p[5].size(),
+                           static_cast<std::uint16_t>(status), std::move(sent)});
+  });
+  rt.add_run_end_hook([this] { store_->abort_open_transaction(); });
 
   // The dictionary: get-equal on the code in the entry's first 8 bytes.
   add("SVEBA02", {ca, 5, 174, 7, 4, 3}, [this](host::Program&, host::Params p) {
@@ -209,6 +229,7 @@ void FileProgramsTest::register_stand_ins() {
       creates_.push_back(request);
       if (program == "SVEBR776") {
         core::write_text(p[6], svebr776_result_);
+        if (svebr776_clears_delegate_flag_) core::write_text(core::at(p[0], core::ca::kCreateDelegateFlag), " ");
         return;
       }
       const FileDefinition* file = find_file(request.name);

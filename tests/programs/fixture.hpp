@@ -3,7 +3,8 @@
 // recording stand-ins for the suite's programs they call (the dictionary
 // answers from a table; the error report, the process log, QUITA and the
 // creators note every call), so that a test sees exactly what was called,
-// with which arguments, in which order.
+// with which arguments, in which order. The record manager's entry "_BTRV"
+// is noted too (in the trace and in btrv_calls_) before it runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +39,18 @@ struct ErrorReport {
 struct CleanCall {
   std::uint32_t length;
   std::string text;  // the field as QUITA received it (its first LENGTH bytes)
+};
+
+// One call of the record manager, as the calling program sent it; DATA and
+// KEY say which area was passed (compare with the caller's areas).
+struct BtrvCall {
+  std::uint16_t operation;
+  std::int16_t key_number;
+  const char* data;
+  const char* key;
+  std::size_t key_size;
+  std::uint16_t status;  // the answer
+  std::string data_sent;  // the data buffer's first data-length bytes on the way in
 };
 
 struct CreateCall {
@@ -82,6 +95,8 @@ class FileProgramsTest : public ::testing::Test {
   // The names of the suite's programs called since the last clear, in order.
   std::vector<std::string> take_trace();
   std::size_t count_in_trace(std::string_view name) const;
+  // The operations sent to the record manager since the last clear, in order.
+  std::vector<std::uint16_t> take_operations();
 
   // Expects the three fields a file program hands back after every call.
   static void expect_fields_handed_back(const Access& access);
@@ -97,12 +112,14 @@ class FileProgramsTest : public ::testing::Test {
   // What the recording stand-ins saw and answer.
   std::map<std::string, std::string> dictionary_;  // code -> 174-byte entry
   std::vector<std::string> trace_;
+  std::vector<BtrvCall> btrv_calls_;
   std::vector<ErrorReport> reports_;
   std::vector<CleanCall> cleans_;
   std::vector<CreateCall> creates_;
   std::vector<std::string> process_logs_;   // 325-byte records sent to SVEBR974
   std::vector<std::string> skora_statuses_; // the status argument SKORA04 received
   std::string svebr776_result_ = "09";
+  bool svebr776_clears_delegate_flag_ = false;
   std::function<void()> on_quita_;
 
   void set_dictionary_entry(std::string_view code, std::string_view path, std::uint16_t record_length,

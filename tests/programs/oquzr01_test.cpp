@@ -66,11 +66,25 @@ TEST_F(Creator, MakesTheNamedFileWithItsKeyLengthAndTheCallersSizes) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(Creator, SendsTheCreateSpecificationByteForByteWithTheWholePath) {
+  EXPECT_EQ(create("OQUZR01", "OQUZA07", path_of("OQUZA07"), 97, 512), "00");
+  ASSERT_EQ(btrv_calls_.size(), 1u);
+  const BtrvCall& sent = btrv_calls_[0];
+  EXPECT_EQ(sent.operation, 14);
+  EXPECT_EQ(sent.key_number, 0);
+  const auto u16 = [](unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+  EXPECT_EQ(sent.data_sent,
+            u16(97) + u16(512) + u16(1) + "0000" + u16(32) + "0000" + u16(1) + u16(53) + u16(2) + "0000000000");
+  EXPECT_EQ(sent.key_size, 44u);
+}
+
 TEST_F(Creator, NameOutsideItsTableCreatesNothingAndLogs) {
   EXPECT_EQ(create("OQUZR01", "OQUZA11", path_of("OQUZA11")), "00");
   EXPECT_FALSE(file_exists("OQUZA11"));
   ASSERT_EQ(process_logs_.size(), 1u);
   EXPECT_EQ(process_logs_[0].substr(262, 20), "Oquzr01" + std::string(13, ' '));
+  EXPECT_EQ(skora_statuses_, std::vector<std::string>{std::string(7, ' ')});  // its own status field, never set
+  EXPECT_TRUE(btrv_calls_.empty());
 }
 
 TEST_F(Creator, EveryCallLogsAsTheFirstAfterLoading) {
@@ -110,6 +124,18 @@ TEST_F(Creator, DelegationAnsweredOtherwiseCreatesItself) {
   delegate(true);
   svebr776_result_ = "09";
   EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "00");
+  EXPECT_TRUE(file_exists("OQUZA05"));
+  EXPECT_EQ(process_logs_.size(), 1u);
+}
+
+TEST_F(Creator, DelegationThatClearsTheFlagIsNotTrusted) {
+  // SVEBR776 answered "00" but the flag is no longer "S": the creator
+  // creates the file itself and its own result stands.
+  delegate(true);
+  svebr776_result_ = "00";
+  svebr776_clears_delegate_flag_ = true;
+  EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "00");
+  EXPECT_EQ(take_trace().front(), "SVEBR776");
   EXPECT_TRUE(file_exists("OQUZA05"));
   EXPECT_EQ(process_logs_.size(), 1u);
 }
