@@ -9,8 +9,9 @@
 // ("key = ? AND seq > ?", then "key > ?"), so they keep working after the
 // current record was deleted or changed, by this block or another.
 // Consecutive get-next (or get-previous) calls of one block with no other
-// call in between read ahead a growing slice of rows, bounded in bytes; the
-// slice is dropped at any change made through this connection.
+// call in between, or inside one transaction, read ahead a growing slice of
+// rows, bounded in bytes; the slice is dropped at any change made through
+// this connection and is never carried into a transaction begun after it.
 //
 // Duplicates keep insertion order: a new record's sequence is its record id,
 // taken from the table's never-reused counter; an update that changes the
@@ -128,6 +129,7 @@ struct ReadAhead {
   std::uint64_t call = 0;
   std::int64_t changes = 0;
   std::uint64_t epoch = 0;
+  std::uint64_t transaction = 0;  // the transaction it was read in, if any
   std::vector<Row> rows;
   std::size_t next = 0;
   std::size_t count = 0;
@@ -160,6 +162,7 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
+  std::uint64_t transactions = 0;  // transactions begun, the current one's number
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
   std::map<std::int64_t, std::shared_ptr<FileTable>> files;
@@ -673,8 +676,13 @@ struct RecordManager::Impl {
   Status step(Handle& h, Direction dir, std::size_t path, Area data, std::uint16_t& data_length, Area key) {
     if (h.position.state == Position::State::kNone) return Status::kNoCurrentRecord;
     ReadAhead& ra = h.ahead;
+    // Rows read ahead stay good for as long as nobody else can change them:
+    // inside the transaction they were read in (it holds the store's write
+    // lock), or until the block's very next call outside one.
+    const std::uint64_t transaction_now = in_txn ? transactions : 0;
     const bool same_scan = ra.path == static_cast<int>(path) && ra.direction == dir && ra.epoch == epoch &&
-                           ra.changes == total_changes() && (in_txn || ra.call + 1 == calls);
+                           ra.changes == total_changes() && ra.transaction == transaction_now &&
+                           (in_txn || ra.call + 1 == calls);
     if (!same_scan || ra.next >= ra.count) {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
       const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->spec.record_length);
@@ -692,6 +700,7 @@ struct RecordManager::Impl {
       ra.direction = dir;
       ra.epoch = epoch;
       ra.changes = total_changes();
+      ra.transaction = transaction_now;
     }
     ra.call = calls;
     return deliver(h, path, ra.rows[ra.next++], data, data_length, key, /*lazy=*/true);
@@ -805,6 +814,7 @@ struct RecordManager::Impl {
       const int rc = sql::exec(db, "BEGIN IMMEDIATE");
       if (rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
       in_txn = true;
+      ++transactions;
       return Status::kOk;
     }
     if (!in_txn) return Status::kNoTransaction;

@@ -25,7 +25,11 @@ class Child {
   explicit Child(const std::function<bool(Child&)>& body) {
     if (::pipe(to_parent_) != 0 || ::pipe(to_child_) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
+    // Each side keeps only its own ends, so that a child that ends early
+    // shows as the end of its pipe rather than keeping its parent waiting.
     if (pid_ == 0) {
+      close_end(to_parent_[0]);
+      close_end(to_child_[1]);
       bool ok = false;
       try {
         ok = body(*this);
@@ -33,13 +37,15 @@ class Child {
       }
       ::_exit(ok ? 0 : 1);
     }
+    close_end(to_parent_[1]);
+    close_end(to_child_[0]);
   }
   ~Child() {
     if (pid_ > 0 && !reaped_) {
       ::kill(pid_, SIGKILL);
       wait();
     }
-    for (int fd : {to_parent_[0], to_parent_[1], to_child_[0], to_child_[1]}) ::close(fd);
+    for (int* fd : {&to_parent_[0], &to_parent_[1], &to_child_[0], &to_child_[1]}) close_end(*fd);
   }
 
   // Signals between the two sides, one byte each.
@@ -64,6 +70,11 @@ class Child {
   }
 
  private:
+  static void close_end(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
   pid_t pid_ = -1;
   bool reaped_ = false;
   int to_parent_[2] = {-1, -1};
@@ -134,6 +145,28 @@ TEST_F(OtherProcess, ItsReCreateOfAnOpenFileAnswersLostFile) {
   EXPECT_EQ(db->get(5, block, kLength, "AAA").status, Status::kNotFound);
 }
 
+TEST_F(OtherProcess, AScanGoingOnInsideATransactionSeesWhatItChangedBefore) {
+  for (const char* record : {"BBB20002", "CCC10003", "DDD30004", "EEE10005"})
+    ASSERT_EQ(db->insert(block, record), Status::kOk);
+  // A scan under way before the begin: the record manager may have read
+  // ahead of it.
+  ASSERT_EQ(db->get(12, block, kLength, "   ").data, "AAA10001");
+  ASSERT_EQ(db->get(6, block, kLength, "   ").data, "BBB20002");
+  ASSERT_EQ(db->get(6, block, kLength, "   ").data, "CCC10003");
+  Child child([&](Child&) {
+    Installation other(dir.path());
+    Block mine = blank_block();
+    return other.open(mine, "C:/SHARED.DAT") == Status::kOk && other.get(5, mine, kLength, "DDD").status == Status::kOk &&
+           other.update(mine, "DDD40004") == Status::kOk && other.get(5, mine, kLength, "EEE").status == Status::kOk &&
+           other.erase(mine) == Status::kOk;
+  });
+  ASSERT_EQ(child.wait(), 0);
+  ASSERT_EQ(db->transaction(1419), Status::kOk);
+  EXPECT_EQ(db->get(6, block, kLength, "   ").data, "DDD40004");
+  EXPECT_EQ(db->get(6, block, kLength, "   ").status, Status::kEndOfFile);
+  ASSERT_EQ(db->transaction(20), Status::kOk);
+}
+
 // The crash test: records of 16 bytes, key 0 the first 8 (unique), key 1
 // bytes 9-10 (duplicates). Each transaction inserts record N into three
 // files and moves each file's counter record to N.
@@ -166,7 +199,8 @@ TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
       Block blocks[3] = {blank_block(), blank_block(), blank_block()};
       for (int f = 0; f < 3; ++f)
         if (db.open(blocks[f], files[f]) != Status::kOk) return false;
-      self.tell_parent();
+      // The parent's random wait starts once a transaction has gone through.
+      bool told = false;
       for (int n = first;; ++n) {
         if (db.transaction(1419) != Status::kOk) return false;
         for (int f = 0; f < 3; ++f) {
@@ -179,6 +213,8 @@ TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
           }
         }
         if (db.transaction(20) != Status::kOk) return false;
+        if (!told) self.tell_parent();
+        told = true;
       }
     });
     ASSERT_TRUE(child.wait_for_child());
@@ -211,7 +247,7 @@ TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
     }
     EXPECT_EQ(counts[0], counts[1]);
     EXPECT_EQ(counts[0], counts[2]);
-    EXPECT_GE(counts[0], committed);
+    EXPECT_GT(counts[0], committed);
     committed = counts[0];
     RecordProperty("committed", committed);
   }
