@@ -20,6 +20,7 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <ranges>
 #include <span>
 #include <type_traits>
 
@@ -111,17 +112,28 @@ inline ConstArea at(ConstArea area, Field field) {
   return area.subspan(field.offset, field.width);
 }
 
+// A record that at() may take by reference: a named container, or a span
+// (which only borrows its bytes). A temporary container is refused, so that
+// no field is ever taken from storage that is gone by the next statement.
+template <typename Record>
+concept RecordRef = std::is_lvalue_reference_v<Record> || std::ranges::borrowed_range<Record>;
+
 // Whole records held in a container or a fixed-size span.
 template <typename Record>
-  requires(std::convertible_to<Record &&, Area> && !std::same_as<std::remove_cvref_t<Record>, Area>)
+  requires(RecordRef<Record> && std::convertible_to<Record &&, Area> &&
+           !std::same_as<std::remove_cvref_t<Record>, Area>)
 inline Area at(Record&& record, Field field) {
   return at(Area(record), field);
 }
 template <typename Record>
-  requires(!std::convertible_to<Record &&, Area> && std::convertible_to<Record &&, ConstArea> &&
+  requires(RecordRef<Record> && !std::convertible_to<Record &&, Area> && std::convertible_to<Record &&, ConstArea> &&
            !std::same_as<std::remove_cvref_t<Record>, ConstArea>)
 inline ConstArea at(Record&& record, Field field) {
   return at(ConstArea(record), field);
 }
+// A temporary container: refused at compile time.
+template <typename Record>
+  requires(!RecordRef<Record> && std::ranges::contiguous_range<Record>)
+void at(Record&& record, Field field) = delete;
 
 }  // namespace oquz::core

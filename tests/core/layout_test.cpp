@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace oquz::core {
@@ -28,6 +30,18 @@ static_assert(fits(10, Field{10, 0, Encoding::kText}));
 static_assert(after(Sample::kCode, 3, Encoding::kDigits) == Sample::kCount);
 static_assert(part_of(Sample::kCount, 1, 2, Encoding::kDigits) == Field{5, 2, Encoding::kDigits});
 static_assert(all_fit(Sample::kSize, {Sample::kCode, Sample::kCount, Sample::kAmount}));
+// A field is never taken from a temporary container, whose bytes would be
+// gone by the next statement; a named record, or a span (which only
+// borrows), may give its fields.
+template <typename Record>
+concept GivesFields = requires(Record&& record) { at(std::forward<Record>(record), Sample::kCode); };
+static_assert(!GivesFields<std::vector<char>>);
+static_assert(!GivesFields<std::array<char, Sample::kSize>>);
+static_assert(!GivesFields<const std::vector<char>>);
+static_assert(GivesFields<std::vector<char>&>);
+static_assert(GivesFields<const std::vector<char>&>);
+static_assert(GivesFields<std::span<char, Sample::kSize>>);
+static_assert(GivesFields<ConstArea>);
 
 TEST(Layout, AtGivesTheFieldsBytes) {
   std::vector<char> record(Sample::kSize, ' ');
