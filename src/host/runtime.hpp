@@ -58,7 +58,10 @@ class Runtime {
   // end, a host error), runs the run-end hooks (abort of an open record-manager
   // transaction) and closes the text files left open. A host error ends the
   // run with kHostErrorReturnCode and its message ("oquz: program X not
-  // found") on standard error. Two runs may go on at once on two threads.
+  // found") on standard error. A runtime is one process: its runs follow
+  // one another. Two first entries may still race (the module's hand-over
+  // is guarded), but the end of any run runs every hook and closes every
+  // text file of the runtime.
   std::int32_t run(std::string_view name, Params args);
 
   // Ends the run with a return code; does not return (throws RunEnded).

@@ -45,6 +45,30 @@ TEST(Runtime, StorageIsKeptBetweenCallsAndFreshAfterCancelWhileTheCallerKeepsWor
   EXPECT_EQ(host.made["OQUZT06A"], 1);
 }
 
+TEST(Runtime, ACallerThatCancelsItsCalleeFindsItFreshAtItsNextCallInTheSameRun) {
+  HostFixture host;
+  host.add("OQUZR01", [](Probe& self, Params) {
+    if (self.calls == 1) {
+      EXPECT_EQ(std::string(self.storage.data(), 6), "      ");
+    }
+    self.storage[0] = 'X';
+    self.set_return_code(self.calls);
+  }, {}, false);
+  std::vector<std::int32_t> codes;
+  host.add("OQUZA05", [&](Probe& self, Params) {
+    CallSite creator{"OQUZR01"};
+    codes.push_back(self.call(creator, {}));
+    self.cancel("OQUZR01");
+    codes.push_back(self.call(creator, {}));
+    codes.push_back(self.call(creator, {}));
+  });
+  EXPECT_EQ(host.runtime.run("OQUZA05", {}), 2);
+  // Fresh after the cancel (its first call again), kept after that.
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 1, 2}));
+  EXPECT_EQ(host.made["OQUZR01"], 2);
+  EXPECT_EQ(host.probe("OQUZR01")->storage[0], 'X');
+}
+
 TEST(Runtime, CancelOfAnUnknownOrIdleNameDoesNothing) {
   HostFixture host;
   host.add("SVEBR31", nullptr);
@@ -66,8 +90,13 @@ TEST(Runtime, TheFirstProgramEndsTheRunWithTheReturnCodeOfItsLastCall) {
   });
   // The caller's own site names OQUZA05 through an alias of the same program.
   host.runtime.register_alias("CALLEE", "OQUZA05");
+  int hooks = 0;
+  host.runtime.add_run_end_hook([&] { ++hooks; });
   EXPECT_EQ(host.runtime.run("OQUZT06A", {}), 7);
   EXPECT_EQ(host.probe("OQUZT06A")->return_code(), 7);
+  // The callees' returns go back to their callers; only the first program's
+  // return ends the run, and its end steps run once.
+  EXPECT_EQ(hooks, 1);
 }
 
 TEST(Runtime, EndRunFromAnyDepthEndsTheRunWithItsCodeAndRunsTheHooksOnce) {
@@ -140,8 +169,24 @@ TEST(Runtime, HostErrorsEndTheRunWithAMessage) {
   };
   const std::vector<Case> cases = {
       {"literal name not found",
-       [](HostFixture& h) { h.add("OQUZT06A", [](Probe& self, Params) { self.call(self.site, {}); }); },
+       [](HostFixture& h) {
+         h.add("OQUZT06A", [](Probe& self, Params) {
+           self.call(self.site, {});
+           ADD_FAILURE() << "the caller went on";
+         });
+       },
        "oquz: program CALLEE not found\n"},
+      {"a caller's argument shorter than the callee's parameter",
+       [](HostFixture& h) {
+         h.add("CALLEE", [](Probe&, Params) { ADD_FAILURE() << "the callee ran"; }, {250542, 5});
+         h.add("OQUZT06A", [](Probe& self, Params) {
+           std::string common(250542, ' ');
+           std::string record(4, ' ');
+           self.call(self.site, {area(common), area(record)});
+           ADD_FAILURE() << "the caller went on";
+         });
+       },
+       "oquz: program CALLEE: argument 2 has 4 bytes, the parameter takes 5\n"},
       {"name in a field not found",
        [](HostFixture& h) {
          h.add("OQUZT06A", [](Probe& self, Params) {
@@ -157,6 +202,7 @@ TEST(Runtime, HostErrorsEndTheRunWithAMessage) {
          h.add("CALLEE", [](Probe& self, Params) {
            CallSite back{"OQUZT06A"};
            self.call(back, {});
+           ADD_FAILURE() << "the callee went on";
          });
        },
        "oquz: program OQUZT06A is active and cannot be entered again\n"},
