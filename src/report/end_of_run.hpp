@@ -15,7 +15,9 @@
 //
 // No answer of a close, of the transaction or of the log is examined; every
 // step runs whatever happened before. The program returns to its caller
-// right after run().
+// right after run(). A program that closes no file program and ends its
+// report first (the incentive run) declares no first steps: with an empty
+// close list, steps 2 and 4 are its report's end.
 //
 // Use: a report program holds an EndOfRun member and an EndOfRunSteps built
 // once (its close list refers to its own call sites and record areas):

@@ -123,6 +123,24 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
   }
 }
 
+TEST(SpoolFailures, UnresolvedSpoolFileEndsTheOpenBeforeAnyNumberIsTaken) {
+  // The dictionary names no path for the path file: the header file is made
+  // (it is resolved and checked first), then OPEN-REPORT returns.
+  Installation inst;
+  inst.dictionary("SGIXA03", "", 96);
+  ASSERT_EQ(inst.run(two_line_run()), 0);
+  const std::vector<std::string> headers = inst.records(kHeaderFile);
+  EXPECT_EQ(keys_of(headers), (std::vector<std::string>{"00100000000", "00200000000"}));
+  EXPECT_EQ(headers[0].substr(120, 5), "\x00\x00\x00\x00\x0f"s);
+  EXPECT_FALSE(inst.record_file_exists(kPathFile));
+  EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "LINE"}));
+  EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+  const auto reports = inst.calls_to("SVEBR31");
+  ASSERT_EQ(reports.size(), 2u) << "only the refused lines";
+  for (const auto& r : reports) EXPECT_EQ(r.args[1], "SGIXA02 ");
+  EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
+}
+
 TEST(SpoolFailures, MissingFileIsMadeAndTheOtherKept) {
   struct Case {
     std::string_view removed;
