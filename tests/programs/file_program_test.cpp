@@ -256,6 +256,38 @@ TEST_F(FileProgramCall, LostFileIsReopenedAndTheOperationRepeated) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(FileProgramCall, RepetitionsThatNeverSucceedGiveUpWithinTheBoundAndReport) {
+  // A lost file that stays lost, an update that always meets a changed
+  // record, and the cash movement file's lock (repeated without a count):
+  // each pauses between attempts and at the bound is reported and returned.
+  struct Row {
+    std::string_view code, op;
+    Status status;
+  };
+  const Row rows[] = {{"OQUZA05", "00005", Status::kLostFile},
+                      {"OQUZA05", "00003", Status::kRecordChanged},
+                      {"OQUZA10", "00005", Status::kRecordLocked}};
+  char account = '1';
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + " " + std::string(row.op));
+    const std::string written = insert(row.code, std::string("00010010020000000000") + account++);
+    reports_.clear();
+    const int sleeps_before = waiter_.sleeps();
+    const std::uint16_t operation = static_cast<std::uint16_t>(std::stoi(std::string(row.op)));
+    fault(row.code, operation, row.status, 100000);
+    Access access = access_for(row.code);
+    access.put(written);
+    access.set(row.op);
+    call(row.code, access);
+    store_->clear_faults();
+    EXPECT_EQ(access.status(), fmt::format("{:07d}", static_cast<int>(row.status)));
+    EXPECT_EQ(reports_, (std::vector<ErrorReport>{{find_file(row.code)->label(), operation,
+                                                   static_cast<std::uint16_t>(row.status)}}));
+    EXPECT_GT(waiter_.sleeps(), sleeps_before);
+    expect_fields_handed_back(access);
+  }
+}
+
 TEST_F(FileProgramCall, OtherStatusesAreReportedWithTheCallersOperation) {
   insert("OQUZA05", "000100100200000000001");
   Access access = access_for("OQUZA05");
