@@ -140,14 +140,15 @@ TEST(EndOfRun, PrintSwitchOtherThanNRunsNoReportStep) {
 }
 
 TEST(EndOfRun, EarlyEndBeforeTheReportIsOpened) {
-  // A refused transaction begin ends the run before the report is opened.
+  // A refused transaction begin ends the run before the report is opened:
+  // every step still runs, but for the transaction's.
   Installation inst;
   inst.stub("TRANSAC", [](host::Params p) { core::write_text(p[2], "0000084"); });
+  for (const char* name : {"FDULA01", "FDULA06", "MOVPROG"}) inst.stub(name);
+  PostingSteps posting;
   ASSERT_EQ(inst.run([&](TestReportProgram& p, Area common) {
     if (!p.transaction.begin(common, p.access)) {
-      EndOfRunSteps steps;
-      steps.settlement = Settlement::kEndOrAbort;
-      steps.transaction = &p.transaction;
+      EndOfRunSteps steps = posting.make(p, inst, Settlement::kEndOrAbort);
       steps.change_logs = &p.change_log;
       return p.end_of_run.run(common, 'N', steps);
     }
@@ -155,11 +156,11 @@ TEST(EndOfRun, EarlyEndBeforeTheReportIsOpened) {
   }),
             0);
   EXPECT_EQ(inst.get(ca::kErrorFlag), "1");
-  EXPECT_EQ(inst.calls_to("TRANSAC").size(), 1u) << "no transaction step after a refused begin";
-  EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+  EXPECT_EQ(inst.call_order(),
+            (std::vector<std::string>{"TRANSAC", "first", "FDULA01", "SVEBR999", "MOVPROG", "own step", "FDULA06",
+                                      "posted-day mark", "last", "SVEBR974", "SKORA04"}))
+      << "no report step finds anything open, no transaction step after a refused begin";
   EXPECT_FALSE(inst.record_file_exists("F:\\SPOOL\\SGIXA01.DAT"));
-  EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
-  EXPECT_EQ(inst.calls_to("SKORA04").size(), 1u);
 }
 
 }  // namespace
