@@ -59,7 +59,7 @@ struct HostFixture {
     runtime.register_program(
         name,
         [this, name, body, sizes](Runtime& rt) {
-          ++made[name];
+          ++made.at(name);
           return std::make_unique<Probe>(rt, sizes, body);
         },
         module_program);
