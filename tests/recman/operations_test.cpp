@@ -88,6 +88,17 @@ TEST_F(Operations, ScansKeepDuplicatesInInsertionOrder) {
   EXPECT_EQ(scan(13, 7, 2), (std::vector<std::string>{kR5, kR4, kR3, kR2, kR1}));
 }
 
+TEST_F(Operations, KeysCompareAsUnsignedBytes) {
+  const std::string high("\xC1\x00" "Z10F06", kLength);
+  const std::string low("\x00" "AA10007", kLength);
+  ASSERT_EQ(db.insert(block, high), Status::kOk);
+  ASSERT_EQ(db.insert(block, low), Status::kOk);
+  EXPECT_EQ(scan(12, 6, 0), (std::vector<std::string>{low, kR1, kR2, kR3, kR4, kR5, high}));
+  EXPECT_EQ(db.get(8, block, kLength, "ZZZ").data, high);
+  EXPECT_EQ(db.get(10, block, kLength, "AAA").data, low);
+  EXPECT_EQ(db.get(5, block, kLength, high.substr(0, 3)).data, high);
+}
+
 TEST_F(Operations, NextAndPreviousNeedAPositionAndStayAtTheEnd) {
   Block fresh = blank_block();
   ASSERT_EQ(db.open(fresh, "C:/DATA/SAMPLE.DAT"), Status::kOk);
