@@ -116,6 +116,18 @@ TEST_F(FileProgramCall, ReadOnlyFirstCallOnAMissingFileAnswersNotOpenAndTheNextC
   EXPECT_EQ(read.status(), "0000000");
 }
 
+TEST_F(FileProgramCall, OpenModeZeroIsANumberWhateverItsSign) {
+  // "00p" is zero with a negative sign: the missing file is created as in
+  // mode "000".
+  Access insert = access_for("OQUZA06");
+  insert.put("000100100200000000001");
+  insert.set("00002", "0000", "00p");
+  call("OQUZA06", insert);
+  EXPECT_EQ(insert.status(), "0000000");
+  EXPECT_EQ(count_in_trace("EXIST"), 1u);
+  EXPECT_TRUE(file_exists("OQUZA06"));
+}
+
 TEST_F(FileProgramCall, CloseOfANeverOpenedFileWritesOnlyItsProcessLog) {
   // In read-only mode the exit's unlock is still sent; nothing else is.
   struct Row {

@@ -118,6 +118,7 @@ TEST_F(Creator, DelegationAnsweredDoneEndsTheCallWithoutALog) {
   EXPECT_FALSE(file_exists("OQUZA05"));
   EXPECT_TRUE(process_logs_.empty());
   EXPECT_TRUE(take_trace() == std::vector<std::string>{"SVEBR776"});
+  EXPECT_NE(runtime_->find_initialised("SVEBR776"), nullptr);  // not cancelled
 }
 
 TEST_F(Creator, DelegationAnsweredOtherwiseCreatesItself) {
