@@ -216,6 +216,22 @@ TEST(ReportRun, TextSwitchNWritesNoTextFileAndNoEarlierName) {
             std::vector<std::string>{line_record("000001", "01", "99", "SPOOL ONLY")});
 }
 
+TEST(ReportRun, LongTitleWholeInTheHeaderAndCutInThePathRecord) {
+  Installation inst;
+  std::string title;
+  for (int i = 0; i < 10; ++i) title += "TITLE" + std::to_string(i) + "ABCD";  // 100 characters, no spaces
+  ASSERT_EQ(title.size(), 100u);
+  inst.set(ca::kOptionTitle, title);
+  ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}})), 0);
+
+  EXPECT_EQ(inst.records(kHeaderFile).at(1).substr(11, 100), title);
+  // The file's name holds 61 title characters and the stamp after them; the
+  // path record keeps the first 85 characters of the name: none of the stamp.
+  const std::string name = "F:\\TARQ\\TEXTOS\\00001234\\" + title.substr(0, 61);
+  EXPECT_EQ(inst.records(kPathFile), std::vector<std::string>{"00100000001" + name});
+  EXPECT_EQ(inst.text_lines(name + "_20_01_2023_14_05_09_37"), std::vector<std::string>{"PAGE"});
+}
+
 TEST(ReportRun, UserCodeThatIsNotEightDigitsWritesNoTextFile) {
   for (std::string_view user : {"1234", "0000/234", "..\\12345"}) {
     Installation inst;
