@@ -96,36 +96,40 @@ TEST_F(FileProgramCall, FirstCallInModeZeroCreatesTheMissingFileAndRunsTheOperat
   }
 }
 
-TEST_F(FileProgramCall, ReadOnlyFirstCallOnAMissingFileAnswersNotOpenAndTheNextCallTriesAgain) {
-  Access read = access_for("OQUZA05");
-  read.put("000100100200000000001");
-  read.set("00005", "0000", "00r");
-  call("OQUZA05", read);
-  EXPECT_EQ(read.status(), "0000003");
-  EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(count_in_trace("EXIST"), 0u);
-  EXPECT_FALSE(file_exists("OQUZA05"));
-  expect_fields_handed_back(read);
+TEST_F(FileProgramCall, OpenModeDecidesWhetherAMissingFileIsCreated) {
+  // The mode is compared as a number: "00p" is zero with a negative sign.
+  // Read-only finds the file missing without a report; the operation then
+  // answers "not open", and the next call tries the open again.
+  struct Row {
+    std::string_view code, mode, expected;
+    bool created;
+  };
+  const Row rows[] = {{"OQUZA05", "00r", "0000003", false},
+                      {"OQUZA06", "000", "0000004", true},
+                      {"OQUZA07", "00p", "0000004", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.mode));
+    take_trace();
+    Access read = access_for(row.code);
+    read.put("000100100200000000001");
+    read.set("00005", "0000", row.mode);
+    call(row.code, read);
+    EXPECT_EQ(read.status(), row.expected);
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(count_in_trace("EXIST"), row.created ? 1u : 0u);
+    EXPECT_EQ(file_exists(row.code), row.created);
+    expect_fields_handed_back(read);
+  }
 
   // The next call resolves and opens again: in mode 0 it now creates.
   take_trace();
   insert("OQUZA05", "000100100200000000001");
   EXPECT_EQ(count_in_trace("SVEBA02"), 1u);
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
   read.set("00005", "0000", "00r");
   call("OQUZA05", read);
   EXPECT_EQ(read.status(), "0000000");
-}
-
-TEST_F(FileProgramCall, OpenModeZeroIsANumberWhateverItsSign) {
-  // "00p" is zero with a negative sign: the missing file is created as in
-  // mode "000".
-  Access insert = access_for("OQUZA06");
-  insert.put("000100100200000000001");
-  insert.set("00002", "0000", "00p");
-  call("OQUZA06", insert);
-  EXPECT_EQ(insert.status(), "0000000");
-  EXPECT_EQ(count_in_trace("EXIST"), 1u);
-  EXPECT_TRUE(file_exists("OQUZA06"));
 }
 
 TEST_F(FileProgramCall, CloseOfANeverOpenedFileWritesOnlyItsProcessLog) {
