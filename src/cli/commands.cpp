@@ -254,11 +254,10 @@ int init_installation(const fs::path& dir, Streams io) {
   };
   try {
     fs::create_directories(dir);
-    for (const fs::path& folder : {dir / "log", dir / "drives"}) {
+    for (const fs::path& folder : {dir / "log", dir / "drives", dir / "drives" / "C"}) {
       if (!fs::exists(folder)) made.push_back(folder);
       fs::create_directories(folder);
     }
-    fs::create_directories(dir / "drives" / "C");
     made.push_back(dir / suite::kSettingsFileName);
     write_whole(dir / suite::kSettingsFileName, suite::default_settings_text());
     std::size_t entries = 0;

@@ -126,33 +126,34 @@ TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
 TEST_F(Cli, AFailedInitLeavesNothingOfItsOwnBehind) {
   struct Case {
     const char* what;
-    const char* in_the_way;  // made in the folder before the init
-    bool as_folder;
+    std::vector<std::string> folders;  // made in the folder before the init
+    std::string file;                  // and a file of the user's, if any
     std::string message;
+    std::set<std::string> left;        // what the folder holds afterwards
   };
   const std::vector<Case> cases{
-      {"the store cannot be set up after the settings are written", "store.db-wal", true, "cannot be set up"},
-      {"a file where the log folder goes", "log", false, "cannot create directories"},
+      {"the store cannot be set up after the settings are written", {"store.db-wal"}, "", "cannot be set up", {}},
+      {"the same with the user's own drives folder", {"store.db-wal", "drives"}, "", "cannot be set up",
+       {"drives"}},
+      {"a file where the log folder goes", {}, "log", "cannot create directories", {"log"}},
   };
   for (const Case& c : cases) {
     const fs::path dir = fs::path(home());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    if (c.as_folder) {
-      fs::create_directories(dir / c.in_the_way);
-    } else {
-      std::ofstream(dir / c.in_the_way) << "the user's";
-    }
+    for (const std::string& folder : c.folders) fs::create_directories(dir / folder);
+    if (!c.file.empty()) std::ofstream(dir / c.file) << "the user's";
     const Outcome failed = oquz({"init", dir.string()});
     EXPECT_EQ(failed.status, kExitFailure) << c.what;
     EXPECT_NE(failed.err.find(c.message), std::string::npos) << c.what << ": " << failed.err;
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
-    const std::set<std::string> expected =
-        c.as_folder ? std::set<std::string>{} : std::set<std::string>{c.in_the_way};
-    EXPECT_EQ(left, expected) << c.what;
-    if (!c.as_folder) {
-      EXPECT_EQ(read_file(dir / c.in_the_way), "the user's") << c.what;
+    EXPECT_EQ(left, c.left) << c.what;
+    if (c.left.count("drives") != 0) {
+      EXPECT_TRUE(fs::is_empty(dir / "drives")) << c.what;
+    }
+    if (!c.file.empty()) {
+      EXPECT_EQ(read_file(dir / c.file), "the user's") << c.what;
     }
   }
 }
