@@ -138,7 +138,12 @@ class Store {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(plain_, "SELECT id FROM catalogue WHERE path = ?1", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-    std::string name = sqlite3_step(st) == SQLITE_ROW ? "f" + std::to_string(sqlite3_column_int64(st, 0)) : "";
+    std::string name;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      char text[32];
+      std::snprintf(text, sizeof text, "f%lld", static_cast<long long>(sqlite3_column_int64(st, 0)));
+      name = text;
+    }
     sqlite3_finalize(st);
     return name;
   }
