@@ -89,11 +89,10 @@ TEST_F(Files, OpenAndCloseStatuses) {
   Block owner_block = blank_block();
   EXPECT_EQ(db.call(0, owner_block, "OWNERNAME", 206, Installation::path_field(path), 0).status, Status::kOk);
   EXPECT_EQ(db.call(1, owner_block, "OWNERNAME", 206, Installation::path_field(path), 0).status, Status::kOk);
-  // The open reads the path only inside its field: a 42-character field
-  // followed by other bytes names the same file.
+  // The open reads the path only inside its field: a key buffer of 42
+  // characters names the file, and so do the first 44 of a longer one.
   Block narrow = blank_block();
-  std::string field = Installation::path_field(path, 42) + "XYZ";
-  EXPECT_EQ(db.call(0, narrow, "OWNER", 9, field.substr(0, 42), 0).status, Status::kOk);
+  EXPECT_EQ(db.call(0, narrow, "OWNER", 9, Installation::path_field(path, 42), 0).status, Status::kOk);
   std::string long_field = Installation::path_field("c:/data/file.dat") + "JUNK";
   EXPECT_EQ(db.call(0, narrow, "OWNER", 9, long_field, 0).status, Status::kOk);
 
