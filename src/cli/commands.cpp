@@ -39,13 +39,6 @@ constexpr std::size_t kCodeSize = 8;
 constexpr std::uint16_t kChangeLogKeyLength = 61;
 constexpr std::uint16_t kChangeLogPageSize = 4096;
 
-std::string upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::string describe(Status status) {
   const auto number = static_cast<std::uint16_t>(status);
   return fmt::format("status {} ({})", number, suite::status_name(number));
@@ -59,7 +52,7 @@ Status send(recman::RecordManager& store, Op operation, Position& position, Area
 
 // A file code as typed: 1 to 8 letters and digits, upper-cased.
 std::string file_code(const std::string& text) {
-  const std::string code = upper(text);
+  const std::string code = suite::upper_case(text);
   const bool ok = !code.empty() && code.size() <= kCodeSize && std::all_of(code.begin(), code.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   });
@@ -290,7 +283,7 @@ std::string argument_bytes(const std::string& argument, std::size_t size, std::s
 
 int run_program(Installation& installation, const std::string& name_text, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& overrides, bool show, Streams io) {
-  const std::string name = upper(name_text);
+  const std::string name = suite::upper_case(name_text);
   const auto sizes = installation.runtime().declared_parameter_sizes(name);
   if (!sizes) throw UsageError(fmt::format("no program named {}", name_text));
   const bool with_common = !sizes->empty() && sizes->front() == core::ca::kSize;

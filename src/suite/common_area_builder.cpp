@@ -17,10 +17,6 @@ namespace {
 namespace ca = core::ca;
 using core::Encoding;
 
-bool printable(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
 bool all_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -110,7 +106,7 @@ void set_common_area_field(Area common_area, std::string_view field_name, std::s
       [[fallthrough]];
     case Encoding::kText:
     default: {
-      if (value.size() > field.width || !printable(value)) {
+      if (value.size() > field.width || !printable_text(value)) {
         refuse(context, name, fmt::format("expected at most {} printable characters", field.width));
       }
       if (field == ca::kEnvironment && value != "1" && value != "2") {

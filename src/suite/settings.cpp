@@ -71,18 +71,6 @@ std::string toml_string(std::string_view text) {
   return out + "\"";
 }
 
-bool printable(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // Every key of TABLE must be one of ALLOWED.
 void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> allowed) {
   for (const auto& [key, node] : table) {
@@ -116,13 +104,13 @@ const toml::table& get_table(const toml::node& node, std::string_view key) {
 // holds it: printable, at most WIDTH characters.
 std::string get_path(const toml::node& node, std::string_view key, std::size_t width) {
   std::string path = get_string(node, key);
-  if (path.size() > width || !printable(path)) fail(key, fmt::format("expected at most {} printable characters", width));
+  if (path.size() > width || !printable_text(path)) fail(key, fmt::format("expected at most {} printable characters", width));
   return path;
 }
 
 // A file or program code: 1 to 8 letters and digits, upper-cased.
 std::string get_code(const toml::node& node, std::string_view key) {
-  std::string code = upper(get_string(node, key));
+  std::string code = upper_case(get_string(node, key));
   const bool ok = !code.empty() && code.size() <= 8 &&
                   std::all_of(code.begin(), code.end(), [](char c) {
                     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -178,10 +166,10 @@ void read_drives(const toml::table& table, Settings& settings) {
   for (const auto& [key_node, node] : table) {
     const std::string key(key_node.str());
     const std::string full = "drives." + key;
-    const std::string letter = upper(key);
+    const std::string letter = upper_case(key);
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') fail(full, "expected a drive letter as key");
     const std::string folder = get_string(node, full);
-    if (folder.empty() || !printable(folder)) fail(full, "expected a folder");
+    if (folder.empty() || !printable_text(folder)) fail(full, "expected a folder");
     std::filesystem::path path(folder);
     if (path.is_relative()) path = settings.root / path;
     settings.drives[letter[0]] = path.lexically_normal();
@@ -210,7 +198,7 @@ void read_suite(const toml::table& table, Settings& settings) {
   only_keys(table, "suite.", {"data_folder", "movement_program", "program_names", "path_rewrite", "entry_rewrite"});
   if (const auto* node = table.get("data_folder")) {
     // The folder, a backslash, an 8-character code and ".DAT" fit in 44.
-    settings.data_folder = upper(get_path(*node, "suite.data_folder", 44 - 13));
+    settings.data_folder = upper_case(get_path(*node, "suite.data_folder", 44 - 13));
     if (settings.data_folder.empty()) fail("suite.data_folder", "expected a folder");
   }
   if (const auto* node = table.get("movement_program")) {
@@ -346,9 +334,21 @@ std::string default_settings_text() {
   return out;
 }
 
+std::string upper_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool printable_text(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 std::string data_file_path(const Settings& settings, std::string_view code) {
   std::string trimmed(code.substr(0, code.find(' ')));
-  return upper(fmt::format("{}\\{}.DAT", settings.data_folder, trimmed));
+  return upper_case(fmt::format("{}\\{}.DAT", settings.data_folder, trimmed));
 }
 
 }  // namespace oquz::suite

@@ -94,6 +94,11 @@ Settings parse_settings(std::string_view text, const std::filesystem::path& root
 // The settings file of a new installation, with every key at its default.
 std::string default_settings_text();
 
+// TEXT with its ASCII letters in upper case, every other byte as it is.
+std::string upper_case(std::string_view text);
+// Every byte of TEXT is a printable ASCII character (0x20 to 0x7E).
+bool printable_text(std::string_view text);
+
 // The 44-character path of CODE's file in the data folder:
 // "<data_folder>\<CODE>.DAT", upper case.
 std::string data_file_path(const Settings& settings, std::string_view code);

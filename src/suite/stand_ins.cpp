@@ -18,13 +18,7 @@ constexpr std::uint16_t kFileFlagIndexBalancing = 32;
 constexpr std::uint16_t kKeyFlagDuplicates = 1;
 constexpr std::uint16_t kKeyFlagModifiable = 2;
 
-std::string upper_trimmed(std::string_view code) {
-  std::string out(code.substr(0, code.find(' ')));
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+std::string upper_trimmed(std::string_view code) { return upper_case(code.substr(0, code.find(' '))); }
 
 }  // namespace
 
