@@ -93,18 +93,11 @@ NamedFile named_file(Installation& installation, const std::string& text) {
   if (status == Status::kNotFound) throw UsageError(fmt::format("{} is not in the file dictionary", file.code));
   if (status != Status::kOk) throw Failure(fmt::format("the file dictionary answered {}", describe(status)));
 
+  // The rewrites of the suite, as the module's path resolution applies them.
   const Area area(entry);
-  if (const auto rewrite = settings.path_rewrites.find(file.code); rewrite != settings.path_rewrites.end()) {
-    core::write_text(core::at(area, suite::DictionaryEntry::kPath), rewrite->second.path);
-  }
-  if (file.code.starts_with("FDUL")) {
-    if (const auto rewrite = settings.entry_rewrites.find(file.code); rewrite != settings.entry_rewrites.end()) {
-      if (rewrite->second.path) core::write_text(core::at(area, suite::DictionaryEntry::kPath), *rewrite->second.path);
-      if (rewrite->second.record_length) {
-        core::write_digits(core::at(area, suite::DictionaryEntry::kRecordLength), *rewrite->second.record_length);
-      }
-    }
-  }
+  suite::rewrite_paths(settings, file.code, core::at(area, suite::DictionaryEntry::kPath),
+                       core::at(area, suite::DictionaryEntry::kSecondPath));
+  if (file.code.starts_with("FDUL")) suite::rewrite_entry(settings, area);
   file.path = std::string(core::read_text(core::at(area, suite::DictionaryEntry::kPath)));
   file.record_length =
       static_cast<std::uint16_t>(core::read_digits(core::at(area, suite::DictionaryEntry::kRecordLength)));

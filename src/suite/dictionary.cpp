@@ -23,6 +23,22 @@ std::string make_dictionary_entry(std::string_view code, std::string_view path, 
   return entry;
 }
 
+void rewrite_paths(const Settings& settings, std::string_view code, Area path, Area second_path) {
+  const auto found = settings.path_rewrites.find(std::string(code));
+  if (found == settings.path_rewrites.end()) return;
+  core::write_text(path, found->second.path);
+  core::write_text(second_path, found->second.second_path);
+}
+
+void rewrite_entry(const Settings& settings, Area entry) {
+  const auto found = settings.entry_rewrites.find(detail::upper_code(core::at(entry, DictionaryEntry::kFileCode)));
+  if (found == settings.entry_rewrites.end()) return;
+  const EntryRewrite& rewrite = found->second;
+  if (rewrite.path) core::write_text(core::at(entry, DictionaryEntry::kPath), *rewrite.path);
+  if (rewrite.record_length) core::write_digits(core::at(entry, DictionaryEntry::kRecordLength), *rewrite.record_length);
+  if (rewrite.page_size) core::write_digits(core::at(entry, DictionaryEntry::kPageSize), *rewrite.page_size);
+}
+
 std::string dictionary_path(const Settings& settings) {
   std::string path = data_file_path(settings, kDictionaryCode);
   path.resize(44, ' ');
@@ -134,11 +150,8 @@ class Svebr995 final : public StandIn {
   std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
 
   void main(host::Params params) override {
-    const auto& rewrites = services().settings().path_rewrites;
-    const auto found = rewrites.find(upper_code(params[1].first(8)));
-    if (found == rewrites.end()) return;
-    core::write_text(params[2].first(kPathSize), found->second.path);
-    core::write_text(params[3].first(kPathSize), found->second.second_path);
+    rewrite_paths(services().settings(), upper_code(params[1].first(8)), params[2].first(kPathSize),
+                  params[3].first(kPathSize));
   }
 
  private:
@@ -153,14 +166,7 @@ class Svebr991 final : public StandIn {
   std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
 
   void main(host::Params params) override {
-    const Area entry = params[1].first(DictionaryEntry::kSize);
-    const auto& rewrites = services().settings().entry_rewrites;
-    const auto found = rewrites.find(upper_code(core::at(entry, DictionaryEntry::kFileCode)));
-    if (found == rewrites.end()) return;
-    const EntryRewrite& rewrite = found->second;
-    if (rewrite.path) core::write_text(core::at(entry, DictionaryEntry::kPath), *rewrite.path);
-    if (rewrite.record_length) core::write_digits(core::at(entry, DictionaryEntry::kRecordLength), *rewrite.record_length);
-    if (rewrite.page_size) core::write_digits(core::at(entry, DictionaryEntry::kPageSize), *rewrite.page_size);
+    rewrite_entry(services().settings(), params[1].first(DictionaryEntry::kSize));
   }
 
  private:

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/area.hpp"
 #include "core/layout.hpp"
 #include "suite/settings.hpp"
 
@@ -40,6 +41,14 @@ inline constexpr std::uint16_t kDictionaryPageSize = 1024;
 // An entry for CODE with its path in the data folder.
 std::string make_dictionary_entry(std::string_view code, std::string_view path, std::uint16_t record_length,
                                   std::uint16_t page_size);
+
+// The settings' rewrite of the two paths of an entry for CODE (what
+// SVEBR995 does; CODE in upper case, without trailing spaces): both
+// replaced where the settings name CODE, else left as they are.
+void rewrite_paths(const Settings& settings, std::string_view code, Area path, Area second_path);
+// The settings' rewrite of a whole ENTRY for its code (what SVEBR991 does):
+// the path, record length and page size that the settings give.
+void rewrite_entry(const Settings& settings, Area entry);
 
 // The path of the dictionary file itself (44 characters, space-padded).
 std::string dictionary_path(const Settings& settings);
