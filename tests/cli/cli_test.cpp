@@ -2,6 +2,7 @@
 // process (its path in OQUZ_BINARY) on a fresh installation per test.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,23 +84,35 @@ std::string pad(std::string text, std::size_t width) {
 }
 
 TEST_F(Cli, InitThenCallAFileProgramThatInsertsAndReadsBackThenDump) {
+  struct Case {
+    std::string program;  // the module's own, or the suite's stand-in of a sibling module's file
+    std::size_t record_length;
+    std::string key;
+    std::string logged_name;
+  };
   init();
-  const std::string record = "000100100100000012345SALDO INICIAL";
-  const Outcome inserted = oquz({"-C", home(), "call", "OQUZA05", "00002", record, "0000000", "0000", "000"});
-  EXPECT_EQ(inserted.status, 0) << inserted.err;
-  EXPECT_EQ(inserted.out, "00002\n" + pad(record, 66) + "\n0000000\n0000\n000\n");
+  for (const Case& c : std::vector<Case>{{"OQUZA05", 66, "000100100100000012345", "Oquza05"},
+                                         {"FDULA17", 60, "0000000001", "Fdula17"}}) {
+    const std::string record = c.key + "SALDO INICIAL";
+    const Outcome inserted = oquz({"-C", home(), "call", c.program, "00002", record, "0000000", "0000", "000"});
+    EXPECT_EQ(inserted.status, 0) << c.program << inserted.err;
+    EXPECT_EQ(inserted.out, "00002\n" + pad(record, c.record_length) + "\n0000000\n0000\n000\n") << c.program;
 
-  const Outcome read = oquz({"-C", home(), "call", "OQUZA05", "00005", "000100100100000012345", "0000000", "0000", "00r"});
-  EXPECT_EQ(read.status, 0) << read.err;
-  EXPECT_EQ(read.out, "00002\n" + pad(record, 66) + "\n0000000\n0000\n000\n");
+    const Outcome read = oquz({"-C", home(), "call", c.program, "00005", c.key, "0000000", "0000", "00r"});
+    EXPECT_EQ(read.status, 0) << c.program << read.err;
+    EXPECT_EQ(read.out, "00002\n" + pad(record, c.record_length) + "\n0000000\n0000\n000\n") << c.program;
 
-  const Outcome missing = oquz({"-C", home(), "call", "OQUZA05", "00005", "999", "0000000", "0000", "00r"});
-  EXPECT_EQ(missing.out.substr(missing.out.find('\n', 6) + 1, 8), "0000004\n");
+    const Outcome missing = oquz({"-C", home(), "call", c.program, "00005", "999", "0000000", "0000", "00r"});
+    EXPECT_EQ(missing.out.substr(missing.out.find('\n', 6) + 1, 8), "0000004\n") << c.program;
 
-  const Outcome dumped = oquz({"-C", home(), "dump", "oquza05"});
-  EXPECT_EQ(dumped.status, 0) << dumped.err;
-  EXPECT_EQ(dumped.out, pad(record, 66) + "\n");
-  EXPECT_NE(read_file(fs::path(home()) / "log" / "process.log").find("Oquza05"), std::string::npos);
+    std::string lower = c.program;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const Outcome dumped = oquz({"-C", home(), "dump", lower});
+    EXPECT_EQ(dumped.status, 0) << c.program << dumped.err;
+    EXPECT_EQ(dumped.out, pad(record, c.record_length) + "\n") << c.program;
+    EXPECT_NE(read_file(fs::path(home()) / "log" / "process.log").find(c.logged_name), std::string::npos)
+        << c.program;
+  }
 }
 
 TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
