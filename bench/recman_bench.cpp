@@ -47,7 +47,7 @@ long max_rss_kb() {
   return usage.ru_maxrss;
 }
 
-std::string spec() {
+std::string file_spec() {
   std::string s(48, '0');
   const Area a(s);
   oquz::core::write_u16(a.subspan(0, 2), kRecordLength);
@@ -128,7 +128,7 @@ class Store {
 
   void create(const std::string& path) {
     std::array<char, 128> block{};
-    std::string s = spec();
+    std::string s = file_spec();
     std::string key = path_field(path);
     if (call(Op::kCreate, block, s, key) != Status::kOk) throw std::runtime_error("create failed");
   }

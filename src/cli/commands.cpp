@@ -147,21 +147,21 @@ std::size_t make_dictionary(Installation& installation) {
   for (suite::SuiteFile& file : programs::file_catalogue()) files.emplace(file.code, std::move(file));
   for (suite::SuiteFile& file : suite::suite_files()) files.emplace(file.code, std::move(file));
 
-  auto create = [&](std::string spec, std::string path, std::string_view what) {
+  auto create = [&](std::string file_spec, std::string path, std::string_view what) {
     path.resize(kPathSize, ' ');
     Position position{};
-    const Status status = send(store, Op::kCreate, position, Area(spec), static_cast<std::uint16_t>(spec.size()),
+    const Status status = send(store, Op::kCreate, position, Area(file_spec), static_cast<std::uint16_t>(file_spec.size()),
                                Area(path), -1);
     if (status != Status::kOk) throw Failure(fmt::format("cannot make the {}: {}", what, describe(status)));
   };
   const suite::SuiteFile& dictionary = files.at(std::string(suite::kDictionaryCode));
-  create(dictionary.create_specification, suite::dictionary_path(settings), "file dictionary");
+  create(dictionary.create_spec, suite::dictionary_path(settings), "file dictionary");
 
   const std::string* change_log = settings.common_area_value("CA-CHANGE-LOG-PATH");
   const std::string* change_log_length = settings.common_area_value("CA-CHANGE-LOG-LENGTH");
   const unsigned length = change_log_length != nullptr ? static_cast<unsigned>(std::stoul(*change_log_length)) : 3571;
   if (change_log != nullptr && !change_log->empty() && length >= kChangeLogKeyLength) {
-    create(suite::single_key_specification(static_cast<std::uint16_t>(length), kChangeLogPageSize,
+    create(suite::single_key_create_spec(static_cast<std::uint16_t>(length), kChangeLogPageSize,
                                            kChangeLogKeyLength, false),
            *change_log, "change-log file");
   }
@@ -338,13 +338,13 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
 
   if (!store.exists(file.canonical)) {
     const suite::SuiteFile* known = installation.services().find_file(file.code);
-    if (known == nullptr || known->create_specification.empty()) {
+    if (known == nullptr || known->create_spec.empty()) {
       throw Failure(fmt::format("the file of {} does not exist and its key layout is not known", file.code));
     }
-    std::string spec = known->create_specification;
-    core::write_u16(Area(spec.data(), 2), file.record_length);
+    std::string file_spec = known->create_spec;
+    core::write_u16(Area(file_spec.data(), 2), file.record_length);
     const Status created =
-        send(store, Op::kCreate, position, Area(spec), static_cast<std::uint16_t>(spec.size()), Area(path), -1);
+        send(store, Op::kCreate, position, Area(file_spec), static_cast<std::uint16_t>(file_spec.size()), Area(path), -1);
     if (created != Status::kOk && created != Status::kFileExists) {
       throw Failure(fmt::format("cannot make the file of {}: {}", file.code, describe(created)));
     }

@@ -4,8 +4,8 @@
 // 24, 3, then the key flags 4, 8, 1, 2, 16, 32.
 //
 // Use: take the fixed operation a program sends from the named entries
-// (opcode::kOpen, opcode::kInsert, ...) and the key flags of a create
-// specification from opcode::kKeyDuplicates, kKeyModifiable, kKeySegmented.
+// (opcode::kOpen, opcode::kInsert, ...) and the key flags of a file's
+// create specification from opcode::kKeyDuplicates, kKeyModifiable, kKeySegmented.
 // Every entry is a 2-byte number; where a call passes it by reference, write
 // it little-endian into a 2-byte area (core::write_u16).
 #pragma once

@@ -214,7 +214,7 @@ const FileDefinition* find_file(std::string_view code) {
   return nullptr;
 }
 
-std::string create_specification(const FileDefinition& file) {
+std::string create_spec(const FileDefinition& file) {
   std::size_t segments = 0;
   for (const KeyDefinition& key : file.keys) segments += key.segments.size();
   std::string bytes(kCreateSpecHeaderSize + kCreateSpecKeySize * segments, '0');

@@ -88,12 +88,12 @@ std::vector<const FileDefinition*> all_files();
 const FileDefinition* find_file(std::string_view code);
 
 // The record manager's create specification of a file: a 16-byte file
-// specification (record length, page size, number of keys, file flags 32)
+// part (record length, page size, number of keys, file flags 32)
 // followed by one 16-byte key specification per segment (position from 1,
 // length, flags: 1 duplicates, 2 modifiable, 16 another segment follows).
 // Little-endian binaries; the reserved bytes are "0" characters, as the
 // module's own creator writes them.
-std::string create_specification(const FileDefinition& file);
+std::string create_spec(const FileDefinition& file);
 
 inline constexpr std::size_t kCreateSpecHeaderSize = 16;
 inline constexpr std::size_t kCreateSpecKeySize = 16;

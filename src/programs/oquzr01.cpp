@@ -62,12 +62,12 @@ void Oquzr01::main(host::Params params) {
     FileDefinition file = *known;
     file.record_length = core::read_u16(record_length);
     file.page_size = core::read_u16(page_size);
-    std::string spec = create_specification(file);
+    std::string file_spec = create_spec(file);
     recman::BtrvArgs args{
         .operation = frame::opcode::kCreate,
         .position = std::span<char, recman::kPositionBlockSize>(position_),
-        .data = Area(spec),
-        .data_length = static_cast<std::uint16_t>(spec.size()),
+        .data = Area(file_spec),
+        .data_length = static_cast<std::uint16_t>(file_spec.size()),
         .key = path,
         .key_number = 0,
         .client_area = core::at(common, core::ca::kBtrClientArea).first<15>(),

@@ -27,7 +27,7 @@ void register_file_programs(host::Runtime& runtime, std::span<const FileDefiniti
 std::vector<suite::SuiteFile> file_catalogue() {
   std::vector<suite::SuiteFile> files;
   for (const FileDefinition* file : all_files()) {
-    files.push_back({std::string(file->code), file->record_length, file->page_size, create_specification(*file)});
+    files.push_back({std::string(file->code), file->record_length, file->page_size, create_spec(*file)});
   }
   return files;
 }

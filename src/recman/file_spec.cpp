@@ -43,13 +43,13 @@ void KeyDefinition::extract(ConstArea record, std::string& out) const {
   for (const KeySegment& segment : segments) out.append(record.data() + segment.position - 1, segment.length);
 }
 
-Status parse_create_spec(ConstArea spec, FileSpec& out) {
-  if (spec.size() < kSpecPartSize) return Status::kBufferTooShort;
+Status parse_create_spec(ConstArea file_spec, FileSpec& out) {
+  if (file_spec.size() < kSpecPartSize) return Status::kBufferTooShort;
   FileSpec parsed;
-  parsed.record_length = u16_at(spec, 0);
-  parsed.page_size = u16_at(spec, 2);
-  const std::uint16_t key_count = u16_at(spec, 4);
-  parsed.file_flags = u16_at(spec, 10);
+  parsed.record_length = u16_at(file_spec, 0);
+  parsed.page_size = u16_at(file_spec, 2);
+  const std::uint16_t key_count = u16_at(file_spec, 4);
+  parsed.file_flags = u16_at(file_spec, 10);
   if (parsed.record_length == 0) return Status::kBadRecordLength;
   if (key_count == 0 || key_count > kMaxKeys) return Status::kBadKeyCount;
 
@@ -59,9 +59,9 @@ Status parse_create_spec(ConstArea spec, FileSpec& out) {
     bool follows = true;
     while (follows) {
       // A key may not have more segments than the record has bytes.
-      if (spec.size() < offset + kSpecPartSize || key.segments.size() >= parsed.record_length)
+      if (file_spec.size() < offset + kSpecPartSize || key.segments.size() >= parsed.record_length)
         return Status::kBufferTooShort;
-      KeySegment segment{u16_at(spec, offset), u16_at(spec, offset + 2), u16_at(spec, offset + 4)};
+      KeySegment segment{u16_at(file_spec, offset), u16_at(file_spec, offset + 2), u16_at(file_spec, offset + 4)};
       follows = (segment.flags & kKeySegmentFollows) != 0;
       key.segments.push_back(segment);
       offset += kSpecPartSize;

@@ -60,7 +60,7 @@ inline constexpr std::size_t kMaxKeys = 119;
 // Parses and checks a create specification: 22 when the buffer ends inside
 // a part it announces, 28 for a zero record length, 26 for no keys or too
 // many, 29 for a zero-length segment, 27 for a segment outside the record.
-[[nodiscard]] Status parse_create_spec(ConstArea spec, FileSpec& out);
+[[nodiscard]] Status parse_create_spec(ConstArea file_spec, FileSpec& out);
 
 // The catalogue's text form of the keys, and back (nullopt when malformed).
 std::string keys_to_text(const std::vector<KeyDefinition>& keys);

@@ -98,7 +98,7 @@ struct FileTable {
   std::int64_t id = 0;
   std::int64_t nonce = 0;
   std::string canonical;
-  FileSpec spec;
+  FileSpec file_spec;
   std::string table;            // "f<id>"
   std::vector<int> dup_index;   // per key: its place among the duplicate keys, or -1
   std::vector<std::size_t> key_lengths;
@@ -232,14 +232,14 @@ struct RecordManager::Impl {
 
   // ---- catalogue -------------------------------------------------------
 
-  std::shared_ptr<FileTable> build_table(std::int64_t id, std::int64_t nonce, std::string canonical, FileSpec spec) {
+  std::shared_ptr<FileTable> build_table(std::int64_t id, std::int64_t nonce, std::string canonical, FileSpec file_spec) {
     auto file = std::make_shared<FileTable>();
     file->id = id;
     file->nonce = nonce;
     file->canonical = std::move(canonical);
-    file->spec = std::move(spec);
+    file->file_spec = std::move(file_spec);
     file->table = "f" + std::to_string(id);
-    for (const KeyDefinition& key : file->spec.keys) {
+    for (const KeyDefinition& key : file->file_spec.keys) {
       file->dup_index.push_back(key.duplicates ? static_cast<int>(file->dup_count++) : -1);
       file->key_lengths.push_back(key.length());
     }
@@ -254,17 +254,17 @@ struct RecordManager::Impl {
       out = it->second;
       return true;
     }
-    FileSpec spec;
-    spec.record_length = static_cast<std::uint16_t>(st.int64(3));
-    spec.page_size = static_cast<std::uint16_t>(st.int64(4));
-    spec.file_flags = static_cast<std::uint16_t>(st.int64(5));
-    auto keys = keys_from_text(st.text(6), spec.record_length);
+    FileSpec file_spec;
+    file_spec.record_length = static_cast<std::uint16_t>(st.int64(3));
+    file_spec.page_size = static_cast<std::uint16_t>(st.int64(4));
+    file_spec.file_flags = static_cast<std::uint16_t>(st.int64(5));
+    auto keys = keys_from_text(st.text(6), file_spec.record_length);
     if (!keys) {
       status = Status::kIoError;
       return false;
     }
-    spec.keys = std::move(*keys);
-    auto file = build_table(id, st.int64(1), std::string(st.text(2)), std::move(spec));
+    file_spec.keys = std::move(*keys);
+    auto file = build_table(id, st.int64(1), std::string(st.text(2)), std::move(file_spec));
     if (!file) {
       status = Status::kIoError;
       return false;
@@ -324,7 +324,7 @@ struct RecordManager::Impl {
 
   std::string select_list(const FileTable& f) const {
     std::string cols = "rid, ver, data";
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k)
       if (f.dup_index[k] >= 0) cols += ", s" + std::to_string(k);
     return cols;
   }
@@ -336,16 +336,16 @@ struct RecordManager::Impl {
     std::string names = "rid, ver, data";
     std::string values = counter + ", 1, ?1";
     std::string sets = "ver = ver + 1, data = ?1";
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
       const std::string n = std::to_string(k);
       const std::string p = std::to_string(k + 2);
       names += ", k" + n;
       values += ", ?" + p;
       sets += ", k" + n + " = ?" + p;
     }
-    const std::size_t key_params = f.spec.keys.size() + 1;
+    const std::size_t key_params = f.file_spec.keys.size() + 1;
     std::size_t param = key_params + 1;
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
       if (f.dup_index[k] < 0) continue;
       const std::string n = std::to_string(k);
       names += ", s" + n;
@@ -360,8 +360,8 @@ struct RecordManager::Impl {
     f.next_seq = sql::Statement(db, "SELECT " + counter);
     f.set_seq = sql::Statement(db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = '" + t + "'");
     bool ok = f.insert.ok() && f.update.ok() && f.erase.ok() && f.next_seq.ok() && f.set_seq.ok();
-    f.keys.resize(f.spec.keys.size());
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+    f.keys.resize(f.file_spec.keys.size());
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
       const std::string key = "k" + std::to_string(k);
       const std::string seq = f.seq_column(k);
       const std::string from = "SELECT " + cols + " FROM " + t;
@@ -397,7 +397,7 @@ struct RecordManager::Impl {
       row.rid = use->int64(0);
       row.version = use->int64(1);
       const ConstArea data = use->blob(2);
-      if (data.size() != f.spec.record_length) return SQLITE_CORRUPT;
+      if (data.size() != f.file_spec.record_length) return SQLITE_CORRUPT;
       row.data.assign(data.data(), data.size());
       if (row.dup_seqs.size() != f.dup_count) row.dup_seqs.resize(f.dup_count);
       for (std::size_t j = 0; j < f.dup_count; ++j) row.dup_seqs[j] = use->int64(static_cast<int>(3 + j));
@@ -430,8 +430,8 @@ struct RecordManager::Impl {
     pos.state = Position::State::kCurrent;
     pos.rid = row.rid;
     pos.version = row.version;
-    pos.seqs.resize(f.spec.keys.size());
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
+    pos.seqs.resize(f.file_spec.keys.size());
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k)
       pos.seqs[k] = f.dup_index[k] < 0 ? row.rid : row.dup_seqs[static_cast<std::size_t>(f.dup_index[k])];
     pos.unsettled = &row;
     if (!lazy) settle(f, pos);
@@ -439,8 +439,8 @@ struct RecordManager::Impl {
 
   static void settle(const FileTable& f, Position& pos) {
     if (pos.unsettled == nullptr) return;
-    pos.keys.resize(f.spec.keys.size());
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) f.spec.keys[k].extract(ConstArea(pos.unsettled->data), pos.keys[k]);
+    pos.keys.resize(f.file_spec.keys.size());
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) f.file_spec.keys[k].extract(ConstArea(pos.unsettled->data), pos.keys[k]);
     pos.unsettled = nullptr;
   }
 
@@ -525,29 +525,29 @@ struct RecordManager::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int create_file(const std::string& canonical, const FileSpec& spec, std::int64_t nonce) {
+  int create_file(const std::string& canonical, const FileSpec& file_spec, std::int64_t nonce) {
     int rc = exec_bound(
         "INSERT INTO catalogue (path, nonce, record_length, page_size, file_flags, keys) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
         [&](sql::Statement& st) {
           st.bind_text(1, canonical);
           st.bind(2, nonce);
-          st.bind(3, spec.record_length);
-          st.bind(4, spec.page_size);
-          st.bind(5, spec.file_flags);
-          st.bind_text(6, keys_to_text(spec.keys));
+          st.bind(3, file_spec.record_length);
+          st.bind(4, file_spec.page_size);
+          st.bind(5, file_spec.file_flags);
+          st.bind_text(6, keys_to_text(file_spec.keys));
         });
     if (rc != SQLITE_DONE) return rc;
     const std::int64_t id = sqlite3_last_insert_rowid(db);
     const std::string t = "f" + std::to_string(id);
     std::string ddl = "CREATE TABLE " + t + " (rid INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, data BLOB NOT NULL";
-    for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+    for (std::size_t k = 0; k < file_spec.keys.size(); ++k) {
       ddl += ", k" + std::to_string(k) + " BLOB NOT NULL";
-      if (spec.keys[k].duplicates) ddl += ", s" + std::to_string(k) + " INTEGER NOT NULL";
+      if (file_spec.keys[k].duplicates) ddl += ", s" + std::to_string(k) + " INTEGER NOT NULL";
     }
     ddl += ");";
-    for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+    for (std::size_t k = 0; k < file_spec.keys.size(); ++k) {
       const std::string n = std::to_string(k);
-      if (spec.keys[k].duplicates)
+      if (file_spec.keys[k].duplicates)
         ddl += "CREATE INDEX " + t + "_k" + n + " ON " + t + " (k" + n + ", s" + n + ");";
       else
         ddl += "CREATE UNIQUE INDEX " + t + "_k" + n + " ON " + t + " (k" + n + ");";
@@ -585,8 +585,8 @@ struct RecordManager::Impl {
     if (auto fault = take_fault(mapped->canonical, Op::kCreate)) return *fault;
     if (data_length > data.size()) return Status::kBufferTooShort;
     if (key_number != 0 && key_number != -1) return Status::kBadKeyNumber;
-    FileSpec spec;
-    if (const Status status = parse_create_spec(ConstArea(data.data(), data_length), spec); status != Status::kOk)
+    FileSpec file_spec;
+    if (const Status status = parse_create_spec(ConstArea(data.data(), data_length), file_spec); status != Status::kOk)
       return status;
 
     if (const int rc = begin_scope(); rc != SQLITE_OK) {
@@ -608,7 +608,7 @@ struct RecordManager::Impl {
     }
     std::random_device random;
     const std::int64_t nonce = (static_cast<std::int64_t>(random()) << 31) ^ random();
-    if (rc == SQLITE_OK) rc = create_file(mapped->canonical, spec, nonce);
+    if (rc == SQLITE_OK) rc = create_file(mapped->canonical, file_spec, nonce);
     if (rc == SQLITE_OK) rc = commit_scope();
     else rollback_scope();
     if (rc != SQLITE_OK) return from_sqlite(rc, Status::kFileLocked);
@@ -618,14 +618,14 @@ struct RecordManager::Impl {
 
   // The checks every record operation shares.
   Status check_path(const Handle& h, std::int16_t key_number) const {
-    if (key_number < 0 || static_cast<std::size_t>(key_number) >= h.file->spec.keys.size())
+    if (key_number < 0 || static_cast<std::size_t>(key_number) >= h.file->file_spec.keys.size())
       return Status::kBadKeyNumber;
     return Status::kOk;
   }
 
   Status check_buffers(const Handle& h, std::size_t path, Area data, std::uint16_t data_length, Area key,
                        bool exact_length) const {
-    const std::uint16_t record_length = h.file->spec.record_length;
+    const std::uint16_t record_length = h.file->file_spec.record_length;
     if (data_length > data.size()) return Status::kBufferTooShort;
     if (exact_length ? data_length != record_length : data_length < record_length) return Status::kBufferTooShort;
     if (key.size() < h.file->key_lengths[path]) return Status::kKeyBufferTooShort;
@@ -638,9 +638,9 @@ struct RecordManager::Impl {
                  bool lazy = false) {
     const FileTable& f = *h.file;
     std::copy(row.data.begin(), row.data.end(), data.begin());
-    data_length = f.spec.record_length;
+    data_length = f.file_spec.record_length;
     char* out = key.data();
-    for (const KeySegment& segment : f.spec.keys[path].segments)
+    for (const KeySegment& segment : f.file_spec.keys[path].segments)
       out = std::copy_n(row.data.data() + segment.position - 1, segment.length, out);
     set_position(f, h.position, row, lazy);
     return Status::kOk;
@@ -685,7 +685,7 @@ struct RecordManager::Impl {
                            (in_txn || ra.call + 1 == calls);
     if (!same_scan || ra.next >= ra.count) {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
-      const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->spec.record_length);
+      const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->file_spec.record_length);
       const std::size_t limit = std::min({kReadAheadRows, by_bytes, std::size_t{1} << std::min(ra.streak, 10)});
       settle(*h.file, h.position);
       ra.drop();
@@ -707,17 +707,17 @@ struct RecordManager::Impl {
   }
 
   void bind_keys(sql::Statement& st, const FileTable& f, ConstArea record, std::vector<std::string>& keys) {
-    keys.resize(f.spec.keys.size());
+    keys.resize(f.file_spec.keys.size());
     st.bind(1, record);
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
-      f.spec.keys[k].extract(record, keys[k]);
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
+      f.file_spec.keys[k].extract(record, keys[k]);
       st.bind(static_cast<int>(k + 2), ConstArea(keys[k]));
     }
   }
 
   Status insert(Handle& h, std::size_t path, Area data, Area key) {
     FileTable& f = *h.file;
-    const ConstArea record(data.data(), f.spec.record_length);
+    const ConstArea record(data.data(), f.file_spec.record_length);
     std::vector<std::string> keys;
     int rc;
     {
@@ -731,7 +731,7 @@ struct RecordManager::Impl {
     pos.rid = sqlite3_last_insert_rowid(db);
     pos.version = 1;
     pos.keys = std::move(keys);
-    pos.seqs.assign(f.spec.keys.size(), pos.rid);
+    pos.seqs.assign(f.file_spec.keys.size(), pos.rid);
     std::copy(pos.keys[path].begin(), pos.keys[path].end(), key.begin());
     return Status::kOk;
   }
@@ -740,13 +740,13 @@ struct RecordManager::Impl {
     FileTable& f = *h.file;
     Position& pos = h.position;
     if (pos.state != Position::State::kCurrent) return Status::kNoCurrentRecord;
-    const ConstArea record(data.data(), f.spec.record_length);
-    std::vector<std::string> keys(f.spec.keys.size());
+    const ConstArea record(data.data(), f.file_spec.record_length);
+    std::vector<std::string> keys(f.file_spec.keys.size());
     bool dup_changed = false;
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
-      f.spec.keys[k].extract(record, keys[k]);
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
+      f.file_spec.keys[k].extract(record, keys[k]);
       if (keys[k] == pos.keys[k]) continue;
-      if (!f.spec.keys[k].modifiable) return Status::kKeyNotModifiable;
+      if (!f.file_spec.keys[k].modifiable) return Status::kKeyNotModifiable;
       dup_changed = dup_changed || f.dup_index[k] >= 0;
     }
     if (dup_changed && begin_scope() != SQLITE_OK) {
@@ -767,9 +767,9 @@ struct RecordManager::Impl {
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
       sql::Use use(f.update);
       use->bind(1, record);
-      for (std::size_t k = 0; k < f.spec.keys.size(); ++k) use->bind(static_cast<int>(k + 2), ConstArea(keys[k]));
-      int param = static_cast<int>(f.spec.keys.size()) + 2;
-      for (std::size_t k = 0; k < f.spec.keys.size(); ++k) {
+      for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) use->bind(static_cast<int>(k + 2), ConstArea(keys[k]));
+      int param = static_cast<int>(f.file_spec.keys.size()) + 2;
+      for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k) {
         if (f.dup_index[k] < 0) continue;
         if (keys[k] != pos.keys[k]) use->bind(param, seq);
         ++param;
@@ -783,7 +783,7 @@ struct RecordManager::Impl {
     else if (dup_changed) rollback_scope();
     if (rc != SQLITE_DONE) return table_failure(&h, rc);
     if (changed != 1) return Status::kRecordChanged;
-    for (std::size_t k = 0; k < f.spec.keys.size(); ++k)
+    for (std::size_t k = 0; k < f.file_spec.keys.size(); ++k)
       if (f.dup_index[k] >= 0 && keys[k] != pos.keys[k]) pos.seqs[k] = seq;
     pos.keys = std::move(keys);
     ++pos.version;
@@ -929,7 +929,7 @@ bool RecordManager::exists(std::string_view canonical) {
 std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {
   std::shared_ptr<FileTable> file;
   if (impl_->find_file(canonical, file, Status::kRecordLocked) != Status::kOk) return std::nullopt;
-  return FileInfo{file->canonical, file->spec};
+  return FileInfo{file->canonical, file->file_spec};
 }
 
 Status RecordManager::remove(std::string_view canonical) {
@@ -958,7 +958,7 @@ Status RecordManager::for_each_record(std::string_view canonical, int key_number
   Impl& m = *impl_;
   std::shared_ptr<FileTable> file;
   if (const Status status = m.find_file(canonical, file, Status::kRecordLocked); status != Status::kOk) return status;
-  if (key_number < 0 || static_cast<std::size_t>(key_number) >= file->spec.keys.size()) return Status::kBadKeyNumber;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= file->file_spec.keys.size()) return Status::kBadKeyNumber;
   const auto path = static_cast<std::size_t>(key_number);
   std::vector<Row> rows;
   Position pos;

@@ -60,7 +60,7 @@ struct FaultRule {
 // What the catalogue holds of one file.
 struct FileInfo {
   std::string canonical;
-  FileSpec spec;
+  FileSpec file_spec;
 };
 
 class RecordManager {

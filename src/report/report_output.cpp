@@ -116,10 +116,10 @@ void ReportOutput::close_file(Area common, SpoolFile& file) {
 }
 
 recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::SpoolFile kind) {
-  SpoolFileSpec spec;
-  const std::size_t length = build_spool_file_spec(kind, file.record_length, file.page_size, spec);
+  SpoolFileSpec file_spec;
+  const std::size_t length = build_spool_file_spec(kind, file.record_length, file.page_size, file_spec);
   file.key_number = 0;
-  return btrv(common, file, opcode::kCreate, Area(spec).first(length), static_cast<std::uint16_t>(length),
+  return btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length),
               file.path);
 }
 

@@ -28,8 +28,8 @@ constexpr std::uint16_t kSegmented = frame::opcode::kKeySegmented;
 constexpr std::uint16_t kIndexBalancing = frame::opcode::kTable.back();
 static_assert(kIndexBalancing == 32);
 
-void put_u16(SpoolFileSpec& spec, std::size_t offset, std::uint16_t value) {
-  core::write_u16(Area(spec).subspan(offset, 2), value);
+void put_u16(SpoolFileSpec& file_spec, std::size_t offset, std::uint16_t value) {
+  core::write_u16(Area(file_spec).subspan(offset, 2), value);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ void fill_control_record(Area r, char environment_digit) {
 }
 
 std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, std::uint16_t page_size,
-                                  SpoolFileSpec& spec) {
-  std::fill(spec.begin(), spec.end(), '0');
+                                  SpoolFileSpec& file_spec) {
+  std::fill(file_spec.begin(), file_spec.end(), '0');
   Segment header_segments[] = {
       {1, 11, kModifiable},
       {1, 3, kDuplicates | kModifiable | kSegmented},
@@ -73,15 +73,15 @@ std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, s
     keys = 1;
   }
 
-  put_u16(spec, 0, record_length);
-  put_u16(spec, 2, page_size);
-  put_u16(spec, 4, keys);
-  put_u16(spec, 10, kIndexBalancing);
+  put_u16(file_spec, 0, record_length);
+  put_u16(file_spec, 2, page_size);
+  put_u16(file_spec, 4, keys);
+  put_u16(file_spec, 10, kIndexBalancing);
   std::size_t offset = 16;
   for (const Segment& s : segments) {
-    put_u16(spec, offset, s.position);
-    put_u16(spec, offset + 2, s.length);
-    put_u16(spec, offset + 4, s.flags);
+    put_u16(file_spec, offset, s.position);
+    put_u16(file_spec, offset + 2, s.length);
+    put_u16(file_spec, offset + 4, s.flags);
     offset += 16;
   }
   return offset;

@@ -104,10 +104,10 @@ inline constexpr std::size_t kHeaderSpecSize = 80;
 inline constexpr std::size_t kSingleKeySpecSize = 32;
 using SpoolFileSpec = std::array<char, kHeaderSpecSize>;
 
-// Builds the specification of FILE into SPEC and returns its length (80 for
+// Builds the create specification of FILE into FILE_SPEC and returns its length (80 for
 // the header file, 32 for the line and the path file). The record length and
 // page size are the dictionary's, copied unchanged.
 std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, std::uint16_t page_size,
-                                  SpoolFileSpec& spec);
+                                  SpoolFileSpec& file_spec);
 
 }  // namespace oquz::report

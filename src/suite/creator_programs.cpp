@@ -36,22 +36,22 @@ class Creator final : public StandIn {
     const Area result = params[6].first(2);
 
     const SuiteFile* file = services().find_file(upper_code(file_name));
-    if (file == nullptr || file->create_specification.empty()) {
+    if (file == nullptr || file->create_spec.empty()) {
       report_error(services(), runtime(),
                    fmt::format("file {}: the suite has no key layout for this file; it was not created",
                                upper_code(file_name)));
       core::write_text(result, "09");
       return;
     }
-    std::string spec = file->create_specification;
-    core::write_u16(Area(spec.data(), 2), record_length);
-    core::write_u16(Area(spec.data() + 2, 2), page_size);
+    std::string file_spec = file->create_spec;
+    core::write_u16(Area(file_spec.data(), 2), record_length);
+    core::write_u16(Area(file_spec.data() + 2, 2), page_size);
 
     std::array<char, recman::kPositionBlockSize> position{};
     recman::BtrvArgs args{static_cast<std::uint16_t>(recman::Op::kCreate),
                           position,
-                          Area(spec.data(), spec.size()),
-                          static_cast<std::uint16_t>(spec.size()),
+                          Area(file_spec.data(), file_spec.size()),
+                          static_cast<std::uint16_t>(file_spec.size()),
                           path,
                           kCreateKeepExisting,
                           client_area(common),

@@ -22,10 +22,10 @@ std::string upper_trimmed(std::string_view code) { return upper_case(code.substr
 
 }  // namespace
 
-std::string single_key_specification(std::uint16_t record_length, std::uint16_t page_size,
+std::string single_key_create_spec(std::uint16_t record_length, std::uint16_t page_size,
                                      std::uint16_t key_length, bool duplicates) {
-  std::string spec(32, '0');
-  Area bytes(spec.data(), spec.size());
+  std::string file_spec(32, '0');
+  Area bytes(file_spec.data(), file_spec.size());
   core::write_u16(bytes.subspan(0, 2), record_length);
   core::write_u16(bytes.subspan(2, 2), page_size);
   core::write_u16(bytes.subspan(4, 2), 1);
@@ -34,13 +34,13 @@ std::string single_key_specification(std::uint16_t record_length, std::uint16_t 
   core::write_u16(bytes.subspan(18, 2), key_length);
   core::write_u16(bytes.subspan(20, 2),
                   static_cast<std::uint16_t>(kKeyFlagModifiable | (duplicates ? kKeyFlagDuplicates : 0)));
-  return spec;
+  return file_spec;
 }
 
 std::vector<SuiteFile> suite_files() {
   return {
       SuiteFile{std::string(kDictionaryCode), DictionaryEntry::kSize, kDictionaryPageSize,
-                single_key_specification(DictionaryEntry::kSize, kDictionaryPageSize, 8, false)},
+                single_key_create_spec(DictionaryEntry::kSize, kDictionaryPageSize, 8, false)},
       SuiteFile{"SGIXA01", 208, 1024, {}},
       SuiteFile{"SGIXA02", 318, 1024, {}},
       SuiteFile{"SGIXA03", 96, 1024, {}},

@@ -42,7 +42,7 @@ struct SuiteFile {
   std::string code;
   std::uint16_t record_length = 0;
   std::uint16_t page_size = 0;
-  std::string create_specification;
+  std::string create_spec;
 };
 
 // The store's catalogue of record files, by canonical path (the path
@@ -61,13 +61,13 @@ struct StandInContext {
   std::vector<SuiteFile> files;
 };
 
-// The suite's own record files: the file dictionary (with its create
-// specification) and the three spool files.
+// The suite's own record files, each with its create specification: the
+// file dictionary and the three spool files.
 std::vector<SuiteFile> suite_files();
 
 // The one-key create specification of a record file: a 16-byte file part
 // and one 16-byte key segment at the record's start, reserved bytes "0".
-std::string single_key_specification(std::uint16_t record_length, std::uint16_t page_size,
+std::string single_key_create_spec(std::uint16_t record_length, std::uint16_t page_size,
                                      std::uint16_t key_length, bool duplicates);
 
 // The services the stand-ins share for one installation: the settings, the

@@ -40,8 +40,8 @@ class FreshFolder {
 // The change-log file: 3,571-byte records, one key over bytes 1-61, no
 // duplicates.
 void create_change_log_file(recman::RecordManager& store, std::string_view path) {
-  std::string spec(32, '0');
-  const Area area(spec);
+  std::string file_spec(32, '0');
+  const Area area(file_spec);
   core::write_u16(area.subspan(0, 2), ChangeLogRecord::kSize);
   core::write_u16(area.subspan(2, 2), 4096);
   core::write_u16(area.subspan(4, 2), 1);
@@ -51,7 +51,7 @@ void create_change_log_file(recman::RecordManager& store, std::string_view path)
   std::array<char, recman::kPositionBlockSize> block{};
   block.fill(' ');
   std::string key = testing::padded(path, 44);
-  std::uint16_t length = static_cast<std::uint16_t>(spec.size());
+  std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
   ASSERT_EQ(store.call(opcode::kCreate, block, area, length, Area(key), 0), recman::Status::kOk);
 }
 

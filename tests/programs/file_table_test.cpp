@@ -11,25 +11,25 @@ namespace {
 
 std::string u16(unsigned value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
-TEST(CreateSpecification, SingleKeyFileAsTheCreatorWritesIt) {
+TEST(CreateSpec, SingleKeyFileAsTheCreatorWritesIt) {
   FileDefinition history = *find_file("OQUZA07");
   history.page_size = 512;
   const std::string expected = u16(97) + u16(512) + u16(1) + "0000" + u16(32) + "0000" + u16(1) + u16(53) + u16(2) +
                                "0000000000";
-  EXPECT_EQ(create_specification(history), expected);
+  EXPECT_EQ(create_spec(history), expected);
 }
 
-TEST(CreateSpecification, SegmentedAndDuplicateKeys) {
+TEST(CreateSpec, SegmentedAndDuplicateKeys) {
   FileDefinition file;
   file.code = "TEST";
   file.record_length = 40;
   file.page_size = 1024;
   file.keys = {KeyDefinition{{{0, 4}}, false, true}, KeyDefinition{{{10, 3}, {4, 2}}, true, false}};
-  const std::string spec = create_specification(file);
-  ASSERT_EQ(spec.size(), 16u + 3 * 16u);
-  EXPECT_EQ(spec.substr(4, 2), u16(2));  // keys, not segments
-  EXPECT_EQ(spec.substr(32, 6), u16(11) + u16(3) + u16(1 | 16));
-  EXPECT_EQ(spec.substr(48, 6), u16(5) + u16(2) + u16(1));
+  const std::string file_spec = create_spec(file);
+  ASSERT_EQ(file_spec.size(), 16u + 3 * 16u);
+  EXPECT_EQ(file_spec.substr(4, 2), u16(2));  // keys, not segments
+  EXPECT_EQ(file_spec.substr(32, 6), u16(11) + u16(3) + u16(1 | 16));
+  EXPECT_EQ(file_spec.substr(48, 6), u16(5) + u16(2) + u16(1));
 }
 
 TEST(FileTable, LooksUpCodesAsTheDictionaryDoes) {

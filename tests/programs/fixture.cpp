@@ -237,11 +237,11 @@ void FileProgramsTest::register_stand_ins() {
         core::write_text(p[6], "00");
         return;
       }
-      std::string spec = create_specification(*file);
+      std::string file_spec = create_spec(*file);
       std::array<char, 128> position{};
-      std::uint16_t length = static_cast<std::uint16_t>(spec.size());
+      std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
       const recman::Status status =
-          store_->call(14, std::span<char, 128>(position), Area(spec), length, p[3].first(44), 0);
+          store_->call(14, std::span<char, 128>(position), Area(file_spec), length, p[3].first(44), 0);
       core::write_text(p[6], status == recman::Status::kOk ? "00" : "09");
     };
   };

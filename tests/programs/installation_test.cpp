@@ -54,14 +54,14 @@ class Installation : public ::testing::Test {
   // straight into the store.
   void write_dictionary() {
     std::string path = suite::dictionary_path(settings_);
-    std::string spec;
+    std::string file_spec;
     for (const suite::SuiteFile& file : suite::suite_files()) {
-      if (file.code == suite::kDictionaryCode) spec = file.create_specification;
+      if (file.code == suite::kDictionaryCode) file_spec = file.create_spec;
     }
-    ASSERT_FALSE(spec.empty());
+    ASSERT_FALSE(file_spec.empty());
     std::array<char, 128> position{};
-    std::uint16_t length = static_cast<std::uint16_t>(spec.size());
-    ASSERT_EQ(store_->call(14, position, Area(spec), length, Area(path), 0), recman::Status::kOk);
+    std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
+    ASSERT_EQ(store_->call(14, position, Area(file_spec), length, Area(path), 0), recman::Status::kOk);
     std::string owner(9, ' ');
     ASSERT_EQ(store_->call(0, position, Area(owner), length, Area(path), 0), recman::Status::kOk);
     for (const suite::SuiteFile& file : file_catalogue()) {

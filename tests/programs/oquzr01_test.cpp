@@ -57,16 +57,16 @@ TEST_F(Creator, MakesTheNamedFileWithItsKeyLengthAndTheCallersSizes) {
     EXPECT_EQ(create(row.entry, row.name, path_of(row.name), 97, 512), "00");
     const auto created = info(row.name);
     ASSERT_TRUE(created.has_value());
-    EXPECT_EQ(created->spec.record_length, 97);
-    EXPECT_EQ(created->spec.page_size, 512);
-    ASSERT_EQ(created->spec.keys.size(), 1u);
-    EXPECT_EQ(created->spec.keys[0].length(), row.key_length);
-    EXPECT_FALSE(created->spec.keys[0].duplicates);
+    EXPECT_EQ(created->file_spec.record_length, 97);
+    EXPECT_EQ(created->file_spec.page_size, 512);
+    ASSERT_EQ(created->file_spec.keys.size(), 1u);
+    EXPECT_EQ(created->file_spec.keys[0].length(), row.key_length);
+    EXPECT_FALSE(created->file_spec.keys[0].duplicates);
   }
   EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(Creator, SendsTheCreateSpecificationByteForByteWithTheWholePath) {
+TEST_F(Creator, SendsTheCreateSpecByteForByteWithTheWholePath) {
   EXPECT_EQ(create("OQUZR01", "OQUZA07", path_of("OQUZA07"), 97, 512), "00");
   ASSERT_EQ(btrv_calls_.size(), 1u);
   const BtrvCall& sent = btrv_calls_[0];

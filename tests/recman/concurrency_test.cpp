@@ -184,10 +184,10 @@ std::string counter(int n) {
 TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
   TempDir dir;
   const char* files[] = {"C:/T1.DAT", "C:/T2.DAT", "C:/T3.DAT"};
-  const std::string spec = make_spec(16, 1024, 2, {{1, 8, 2}, {9, 2, 3}});
+  const std::string file_spec = make_spec(16, 1024, 2, {{1, 8, 2}, {9, 2, 3}});
   {
     Installation db(dir.path());
-    for (const char* file : files) ASSERT_EQ(db.create(file, spec), Status::kOk);
+    for (const char* file : files) ASSERT_EQ(db.create(file, file_spec), Status::kOk);
   }
   std::mt19937 random(20261226);
   int committed = 0;

@@ -12,11 +12,11 @@ namespace oquz::recman::test {
 namespace {
 
 TEST(CreateSpec, ReadsTheFilePartAndJoinedSegments) {
-  // The single-key file creator's specification for a 97-byte record.
-  const std::string spec = make_spec(97, 512, 1, {{1, 53, 2}});
-  ASSERT_EQ(spec.substr(0, 22), std::string("\x61\x00\x00\x02\x01\x00" "0000" "\x20\x00" "0000" "\x01\x00\x35\x00\x02\x00", 22));
+  // The single-key file creator's create specification for a 97-byte record.
+  const std::string file_spec = make_spec(97, 512, 1, {{1, 53, 2}});
+  ASSERT_EQ(file_spec.substr(0, 22), std::string("\x61\x00\x00\x02\x01\x00" "0000" "\x20\x00" "0000" "\x01\x00\x35\x00\x02\x00", 22));
   FileSpec parsed;
-  ASSERT_EQ(parse_create_spec(ConstArea(spec), parsed), Status::kOk);
+  ASSERT_EQ(parse_create_spec(ConstArea(file_spec), parsed), Status::kOk);
   EXPECT_EQ(parsed.record_length, 97);
   EXPECT_EQ(parsed.page_size, 512);
   ASSERT_EQ(parsed.keys.size(), 1u);
@@ -44,7 +44,7 @@ TEST(CreateSpec, ReadsTheFilePartAndJoinedSegments) {
 TEST(CreateSpec, RefusesWhatCannotMakeAFile) {
   const struct {
     const char* what;
-    std::string spec;
+    std::string file_spec;
     Status status;
   } cases[] = {
       {"shorter than the file part", std::string(10, '0'), Status::kBufferTooShort},
@@ -59,7 +59,7 @@ TEST(CreateSpec, RefusesWhatCannotMakeAFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FileSpec parsed;
-    EXPECT_EQ(parse_create_spec(ConstArea(c.spec), parsed), c.status);
+    EXPECT_EQ(parse_create_spec(ConstArea(c.file_spec), parsed), c.status);
   }
 }
 
@@ -155,9 +155,9 @@ TEST_F(Files, CreateReplacesOrRefusesAndOldBlocksAnswerLostFile) {
   EXPECT_EQ(db.create(path, sample_spec(), -1), Status::kFileExists);
   EXPECT_EQ(db.get(12, block, kLength, "   ").data, "AAA10001");
   EXPECT_EQ(db.create(path, sample_spec(), 3), Status::kBadKeyNumber);
-  std::string spec = sample_spec();
+  std::string file_spec = sample_spec();
   Block scratch = blank_block();
-  EXPECT_EQ(db.call(14, scratch, spec, static_cast<std::uint16_t>(spec.size() + 1), Installation::path_field(path), 0)
+  EXPECT_EQ(db.call(14, scratch, file_spec, static_cast<std::uint16_t>(file_spec.size() + 1), Installation::path_field(path), 0)
                 .status,
             Status::kBufferTooShort);
 
@@ -177,8 +177,8 @@ TEST_F(Files, CatalogueServicesForTheSuite) {
   EXPECT_TRUE(rm.exists("C:/DATA/FILE.DAT"));
   const auto info = rm.file_info("C:/DATA/FILE.DAT");
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->spec.record_length, kLength);
-  EXPECT_EQ(info->spec.keys.size(), 3u);
+  EXPECT_EQ(info->file_spec.record_length, kLength);
+  EXPECT_EQ(info->file_spec.keys.size(), 3u);
 
   ASSERT_EQ(db.open(block, path), Status::kOk);
   // More records than one slice of the listing.

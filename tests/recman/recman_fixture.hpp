@@ -34,8 +34,8 @@ struct Segment {
 // reserved bytes holding the character "0".
 inline std::string make_spec(std::uint16_t record_length, std::uint16_t page_size, std::uint16_t key_count,
                              const std::vector<Segment>& segments) {
-  std::string spec(16 * (1 + segments.size()), '0');
-  const Area area(spec);
+  std::string file_spec(16 * (1 + segments.size()), '0');
+  const Area area(file_spec);
   core::write_u16(area.subspan(0, 2), record_length);
   core::write_u16(area.subspan(2, 2), page_size);
   core::write_u16(area.subspan(4, 2), key_count);
@@ -46,7 +46,7 @@ inline std::string make_spec(std::uint16_t record_length, std::uint16_t page_siz
     core::write_u16(part.subspan(2, 2), segments[i].length);
     core::write_u16(part.subspan(4, 2), segments[i].flags);
   }
-  return spec;
+  return file_spec;
 }
 
 using Block = std::array<char, kPositionBlockSize>;
@@ -105,9 +105,9 @@ class Installation {
     return field;
   }
 
-  Status create(const std::string& path, const std::string& spec, std::int16_t mode = 0) {
+  Status create(const std::string& path, const std::string& file_spec, std::int16_t mode = 0) {
     Block scratch = blank_block();
-    return call(14, scratch, spec, static_cast<std::uint16_t>(spec.size()), path_field(path), mode).status;
+    return call(14, scratch, file_spec, static_cast<std::uint16_t>(file_spec.size()), path_field(path), mode).status;
   }
   Status open(Block& block, const std::string& path, std::int16_t mode = 0) {
     return call(0, block, "OWNERNAME", 9, path_field(path), mode).status;

@@ -28,30 +28,30 @@ TEST(SpoolRecords, ControlRecordOfEachEnvironment) {
   }
 }
 
-TEST(SpoolRecords, HeaderFileSpecification) {
-  SpoolFileSpec spec{};
-  ASSERT_EQ(build_spool_file_spec(SpoolFile::kHeader, 208, 1024, spec), 80u);
+TEST(SpoolRecords, HeaderFileCreateSpec) {
+  SpoolFileSpec file_spec{};
+  ASSERT_EQ(build_spool_file_spec(SpoolFile::kHeader, 208, 1024, file_spec), 80u);
   const std::string expected = le(208) + le(1024) + le(2) + zeros(4) + le(32) + zeros(4) +  // file part
                                le(1) + le(11) + le(2) + zeros(10) +                          // key 0
                                le(1) + le(3) + le(19) + zeros(10) +                          // key 1, segment 1
                                le(143) + le(8) + le(19) + zeros(10) +                        // segment 2
                                le(4) + le(8) + le(3) + zeros(10);                            // segment 3
-  EXPECT_EQ(std::string(spec.data(), 80), expected);
+  EXPECT_EQ(std::string(file_spec.data(), 80), expected);
 }
 
-TEST(SpoolRecords, LineAndPathFileSpecifications) {
+TEST(SpoolRecords, LineAndPathFileCreateSpecs) {
   struct Case {
     SpoolFile file;
     unsigned record_length;
     unsigned key_length;
   };
   for (const Case& c : {Case{SpoolFile::kLine, 318, 12}, Case{SpoolFile::kPath, 96, 11}}) {
-    SpoolFileSpec spec;
-    spec.fill('x');
-    ASSERT_EQ(build_spool_file_spec(c.file, static_cast<std::uint16_t>(c.record_length), 512, spec), 32u);
+    SpoolFileSpec file_spec;
+    file_spec.fill('x');
+    ASSERT_EQ(build_spool_file_spec(c.file, static_cast<std::uint16_t>(c.record_length), 512, file_spec), 32u);
     const std::string expected = le(c.record_length) + le(512) + le(1) + zeros(4) + le(32) + zeros(4) + le(1) +
                                  le(c.key_length) + le(3) + zeros(10);
-    EXPECT_EQ(std::string(spec.data(), 32), expected) << "key length " << c.key_length;
+    EXPECT_EQ(std::string(file_spec.data(), 32), expected) << "key length " << c.key_length;
   }
 }
 

@@ -291,8 +291,8 @@ TEST_F(StandIns, TheCreatorsMakeAFileWithItsKeysAndNeverReplaceOne) {
     EXPECT_EQ(btrv_calls[0].operation, 14);
     EXPECT_EQ(btrv_calls[0].key_number, -1);
     EXPECT_EQ(btrv_calls[0].key, "C:\\OQUZ\\DATOS\\OQUZA11.DAT");
-    std::string spec = single_key_specification(36, 512, 7, false);
-    EXPECT_EQ(btrv_calls[0].data, spec);
+    std::string file_spec = single_key_create_spec(36, 512, 7, false);
+    EXPECT_EQ(btrv_calls[0].data, file_spec);
     EXPECT_EQ(shown.empty(), c.result == "00") << shown;
   }
 }

@@ -94,7 +94,7 @@ class SuiteFixture : public ::testing::Test {
     context.settings = &settings;
     context.catalogue.exists = [this](const std::string& canonical) { return catalogue.count(canonical) > 0; };
     context.catalogue.remove = [this](const std::string& canonical) { return catalogue.erase(canonical) > 0; };
-    context.files.push_back(SuiteFile{"OQUZA11", 36, 1024, single_key_specification(36, 1024, 7, false)});
+    context.files.push_back(SuiteFile{"OQUZA11", 36, 1024, single_key_create_spec(36, 1024, 7, false)});
     services = register_stand_ins(runtime, std::move(context));
     runtime.register_program(
         "_BTRV", [this](host::Runtime& rt) { return std::make_unique<RecordingBtrv>(rt, btrv_calls, answers); },
