@@ -7,6 +7,8 @@
 
 #include "core/encoding.hpp"
 #include "host/path_mapper.hpp"
+#include "host/retry.hpp"
+#include "host/runtime.hpp"
 #include "recman/btrv.hpp"
 #include "suite/stand_in_base.hpp"
 
@@ -38,9 +40,20 @@ class Transac final : public StandIn {
     std::array<char, recman::kPositionBlockSize> position{};
     std::array<char, 1> data{};
     std::array<char, 1> key{};
-    recman::BtrvArgs args{static_cast<std::uint16_t>(op), position, data, 0, key, 0, client_area(common),
-                          client_word(common)};
-    core::write_digits(status, static_cast<std::uint16_t>(recman::btrv(*this, btrv_, args)));
+    // A begin that finds the store held by another user's transaction waits
+    // for it within the installation's retry bound, as a locked record is
+    // waited out; giving up answers the lock's status.
+    const bool is_begin = op != static_cast<std::uint16_t>(recman::Op::kEndTransaction) &&
+                          op != static_cast<std::uint16_t>(recman::Op::kAbortTransaction);
+    const recman::Status answer = host::retry(
+        runtime().retry_policy(), runtime().waiter(),
+        [&] {
+          recman::BtrvArgs args{static_cast<std::uint16_t>(op), position, data, 0, key, 0, client_area(common),
+                                client_word(common)};
+          return recman::btrv(*this, btrv_, args);
+        },
+        [&](recman::Status outcome) { return is_begin && outcome == recman::Status::kRecordLocked; });
+    core::write_digits(status, static_cast<std::uint16_t>(answer));
   }
 
  private:

@@ -1,6 +1,7 @@
 // The suite's stand-ins as the module calls them.
 #include <gtest/gtest.h>
 
+#include "host/retry.hpp"
 #include "suite/dictionary.hpp"
 #include "suite_fixture.hpp"
 
@@ -125,6 +126,37 @@ TEST_F(StandIns, TransacSendsTheTransactionOperationsAndToleratesSpaces) {
     if (c.sent) {
       EXPECT_EQ(btrv_calls[0].operation, std::stoi(c.op));
     }
+    runtime.cancel("TRANSAC");
+  }
+}
+
+// A begin that meets another user's transaction (the store answers 84)
+// waits it out within the retry bound; an end or an abort is never repeated.
+TEST_F(StandIns, TransacWaitsOutALockedBeginWithinTheRetryBound) {
+  host::FakeWaiter waiter;
+  runtime.set_waiter(waiter);
+  runtime.set_retry_policy(host::RetryPolicy{std::chrono::milliseconds(10), std::chrono::milliseconds(200),
+                                             std::chrono::milliseconds(1000)});
+  struct Case {
+    std::string op;
+    std::deque<Status> answers;
+    std::size_t calls;
+    std::string status;
+  };
+  const std::deque<Status> always_locked(50, Status::kRecordLocked);
+  const std::vector<Case> cases{
+      {"01419", {Status::kRecordLocked, Status::kRecordLocked, Status::kOk}, 3, "0000000"},
+      {"01419", always_locked, 9, "0000084"},
+      {"00020", {Status::kRecordLocked}, 1, "0000084"},
+      {"00021", {Status::kRecordLocked}, 1, "0000084"},
+  };
+  for (const Case& c : cases) {
+    btrv_calls.clear();
+    answers = c.answers;
+    std::string op = c.op, status = "XXXXXXX", key = "0000", mode = "000";
+    run("TRANSAC", {area(common), area(op), area(status), area(key), area(mode)});
+    EXPECT_EQ(status, c.status) << c.op;
+    EXPECT_EQ(btrv_calls.size(), c.calls) << c.op;
     runtime.cancel("TRANSAC");
   }
 }
