@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "support/temp_dir.hpp"
 #include "cli/commands.hpp"
 #include "core/common_area.hpp"
 #include "suite/common_area_builder.hpp"
@@ -28,9 +29,7 @@ class Body final : public host::Program {
 class OnInstallation : public ::testing::Test {
  protected:
   OnInstallation() {
-    std::string pattern = (fs::temp_directory_path() / "oquz-inst-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = fs::path(pattern) / "x";
+    root = oquz::testing::make_temp_folder("oquz-inst") / "x";
     std::istringstream in;
     std::ostringstream out, err;
     init_installation(root, {in, out, err});

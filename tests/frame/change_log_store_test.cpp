@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
 #include "frame/operation_codes.hpp"
 #include "frame_harness.hpp"
 #include "recman/entry.hpp"
@@ -20,22 +21,7 @@ using testing::Driver;
 using testing::Harness;
 namespace ca = core::ca;
 
-class FreshFolder {
- public:
-  FreshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oquz-frame-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~FreshFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using FreshFolder = oquz::testing::TempDir;
 
 // The change-log file: 3,571-byte records, one key over bytes 1-61, no
 // duplicates.

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.hpp"
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "frame/access.hpp"
@@ -245,9 +246,7 @@ class Installation {
  private:
   friend class Stub;
   static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oquz-report-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return oquz::testing::make_temp_folder("oquz-report");
   }
   static std::string fmt4(unsigned value) {
     std::string s = std::to_string(value);

@@ -23,32 +23,13 @@
 #include "recman/status.hpp"
 #include "suite/settings.hpp"
 #include "suite/stand_ins.hpp"
+#include "support/temp_dir.hpp"
 
 namespace oquz::suite::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oquz-suite-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+using oquz::testing::TempDir;
 
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string read_file(const std::filesystem::path& file) { return oquz::testing::read_bytes(file); }
 
 inline Area area(std::string& text) { return Area(text.data(), text.size()); }
 inline Area area(std::vector<char>& bytes) { return Area(bytes.data(), bytes.size()); }
