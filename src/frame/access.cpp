@@ -90,8 +90,8 @@ AccessCall AccessCall::bind(host::Params params) {
   return call;
 }
 
-std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area common,
-                               AccessFields access, Area record, std::initializer_list<Area> key_buffers) {
+std::vector<Area> access_arguments(Area common, AccessFields access, Area record,
+                                   std::span<const Area> key_buffers) {
   std::vector<Area> args;
   args.reserve(6 + key_buffers.size());
   args.push_back(common);
@@ -101,7 +101,18 @@ std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area
   args.push_back(access.status);
   args.push_back(access.key_number);
   args.push_back(access.open_mode);
-  return caller.call(site, host::Params(args));
+  return args;
+}
+
+std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area common,
+                               AccessFields access, Area record, std::span<const Area> key_buffers) {
+  return caller.call(site, host::Params(access_arguments(common, access, record, key_buffers)));
+}
+
+std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area common,
+                               AccessFields access, Area record, std::initializer_list<Area> key_buffers) {
+  return call_file_program(caller, site, common, access, record,
+                           std::span<const Area>(key_buffers.begin(), key_buffers.size()));
 }
 
 AccessSet::AccessSet() {

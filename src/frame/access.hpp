@@ -14,8 +14,10 @@
 //       access_.call(*this, oquza04_site_, common, record);
 //       if (access_.status() == recman::Status::kOk) ...
 //   and TRANSAC gets access_.call_without_record(...).
-// - call_file_program() is the one place that lays out the parameter list;
-//   the file-path resolution and the process log send their calls through it.
+// - access_arguments() is the one place that lays out the parameter list;
+//   call_file_program() sends a call with it (the file-path resolution, the
+//   process log and the end of run's closes go through it), and a call by a
+//   name held in a field passes it as it stands.
 #pragma once
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/area.hpp"
 #include "host/program.hpp"
@@ -88,8 +91,14 @@ struct AccessCall {
 };
 
 // The parameter list of an access call, laid out once: common area, op,
-// record, key buffers, status, key number, open mode. Returns the called
+// record, key buffers, status, key number, open mode.
+std::vector<Area> access_arguments(Area common, AccessFields access, Area record,
+                                   std::span<const Area> key_buffers);
+
+// An access call to the program at SITE with that list. Returns the called
 // program's return code (also left in CALLER's return code).
+std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area common,
+                               AccessFields access, Area record, std::span<const Area> key_buffers);
 std::int32_t call_file_program(host::Program& caller, host::CallSite& site, Area common,
                                AccessFields access, Area record,
                                std::initializer_list<Area> key_buffers = {});

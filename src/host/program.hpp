@@ -70,6 +70,7 @@ class Program {
   // Call by a name held in a field (8 characters, trailing spaces): resolved
   // at every call; an unresolved name is a host error.
   std::int32_t call_by_field(ConstArea name, std::initializer_list<Area> args);
+  std::int32_t call_by_field(ConstArea name, Params args);
 
   void cancel(std::string_view name);
   void preload(std::string_view library);

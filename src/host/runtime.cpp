@@ -316,8 +316,12 @@ bool Program::call_with_exception(std::string_view name, std::initializer_list<A
 }
 
 std::int32_t Program::call_by_field(ConstArea name, std::initializer_list<Area> args) {
+  return call_by_field(name, Params(args.begin(), args.size()));
+}
+
+std::int32_t Program::call_by_field(ConstArea name, Params args) {
   std::int32_t code = 0;
-  runtime_.call_name(trimmed_name(name), Params(args.begin(), args.size()), false, code);
+  runtime_.call_name(trimmed_name(name), args, false, code);
   return_code_ = code;
   return return_code_;
 }

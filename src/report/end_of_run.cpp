@@ -90,13 +90,7 @@ void EndOfRun::close(Area common, const EndOfRunClose& entry) {
   access_.set_operation(frame::opcode::kClose);
   if (entry.kind == EndOfRunClose::Kind::kMovementProgram) return close_movement_program(common, entry);
 
-  // The access-call list: common area, op, record, key buffers, status, key
-  // number, open mode.
-  const frame::AccessFields f = access_.fields();
-  std::vector<Area> args{common, f.op, entry.record};
-  args.insert(args.end(), entry.key_buffers.begin(), entry.key_buffers.end());
-  args.insert(args.end(), {Area(f.status), Area(f.key_number), Area(f.open_mode)});
-  owner_.call(*entry.site, host::Params(args));
+  frame::call_file_program(owner_, *entry.site, common, access_.fields(), entry.record, entry.key_buffers);
 }
 
 // The movement program is named again at every end of run: SVEBR999 writes
@@ -104,10 +98,8 @@ void EndOfRun::close(Area common, const EndOfRunClose& entry) {
 void EndOfRun::close_movement_program(Area common, const EndOfRunClose& entry) {
   char code = kMovementProgramCode;
   owner_.call(svebr999_, {Area(&code, 1), entry.name_field});
-  const frame::AccessFields f = access_.fields();
-  const std::vector<Area>& k = entry.key_buffers;
-  owner_.call_by_field(entry.name_field, {common, f.op, entry.record, k[0], k[1], k[2], k[3], k[4], k[5], k[6],
-                                          f.status, f.key_number, f.open_mode});
+  owner_.call_by_field(entry.name_field,
+                       host::Params(frame::access_arguments(common, access_.fields(), entry.record, entry.key_buffers)));
 }
 
 }  // namespace oquz::report
