@@ -29,15 +29,13 @@
 #include "host/path_mapper.hpp"
 #include "host/retry.hpp"
 #include "host/runtime.hpp"
+#include "support/call_log.hpp"
 
 namespace oquz::frame::testing {
 
-// One call a stand-in received: its arguments' bytes as they arrived (the
-// common area left out: it is the harness's own and tests read it directly).
-struct ReceivedCall {
-  std::string name;
-  std::vector<std::string> args;
-};
+using ::oquz::testing::padded;
+using ::oquz::testing::ReceivedCall;
+using ::oquz::testing::word;
 
 class Harness;
 
@@ -119,18 +117,8 @@ class Harness {
     return std::string(core::read_text(core::at(ConstArea(common_), field)));
   }
 
-  std::vector<ReceivedCall> calls_to(std::string_view name) const {
-    std::vector<ReceivedCall> out;
-    for (const auto& c : calls_) {
-      if (c.name == name) out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<std::string> call_order() const {
-    std::vector<std::string> out;
-    for (const auto& c : calls_) out.push_back(c.name);
-    return out;
-  }
+  std::vector<ReceivedCall> calls_to(std::string_view name) const { return calls_.calls_to(name); }
+  std::vector<std::string> call_order() const { return calls_.call_order(); }
   // How many times NAME's storage was made: 1 + the cancels between calls.
   int loads(const std::string& name) const {
     auto it = loads_.find(name);
@@ -153,7 +141,7 @@ class Harness {
   std::map<std::string, Stub::Handler> handlers_;
   std::map<std::string, int> loads_;
   std::set<std::string> unrecorded_;
-  std::vector<ReceivedCall> calls_;
+  ::oquz::testing::CallLog calls_;
 };
 
 inline Stub::Stub(host::Runtime& runtime, std::string name, Harness& harness)
@@ -166,24 +154,8 @@ inline void Stub::main(host::Params params) {
     if (handler) handler(*this, params);
     return;
   }
-  ReceivedCall call{name_, {}};
-  for (const Area& a : params) {
-    call.args.emplace_back(a.size() == core::ca::kSize ? std::string() : std::string(a.data(), a.size()));
-  }
-  harness_.calls_.push_back(std::move(call));
+  harness_.calls_.record(name_, params);
   if (auto& handler = harness_.handlers_[name_]) handler(*this, params);
-}
-
-// Bytes of a little-endian 2-byte word, as the stand-ins receive them.
-inline std::string word(std::uint16_t value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
-
-// Text padded with spaces to WIDTH.
-inline std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
 }
 
 }  // namespace oquz::frame::testing

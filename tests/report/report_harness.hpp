@@ -38,17 +38,15 @@
 #include "recman/record_manager.hpp"
 #include "report/end_of_run.hpp"
 #include "report/report_output.hpp"
+#include "support/call_log.hpp"
 
 namespace oquz::report::testing {
 
 namespace ca = core::ca;
 
-// One call a stand-in received, its arguments' bytes as they arrived (the
-// common area left out).
-struct ReceivedCall {
-  std::string name;
-  std::vector<std::string> args;
-};
+using ::oquz::testing::padded;
+using ::oquz::testing::ReceivedCall;
+using ::oquz::testing::word;
 
 class Installation;
 
@@ -99,12 +97,6 @@ class TestReportProgram final : public host::Program {
   static constexpr std::array<std::size_t, 1> sizes_{ca::kSize};
   Body& body_;
 };
-
-inline std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
 
 class Installation {
  public:
@@ -188,19 +180,9 @@ class Installation {
   void set(core::Field field, std::string_view text) { core::write_text(core::at(Area(common_), field), text); }
   std::string get(core::Field field) const { return std::string(core::read_text(core::at(ConstArea(common_), field))); }
 
-  std::vector<ReceivedCall> calls_to(std::string_view name) const {
-    std::vector<ReceivedCall> out;
-    for (const auto& c : calls_) {
-      if (c.name == name) out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<std::string> call_order() const {
-    std::vector<std::string> out;
-    for (const auto& c : calls_) out.push_back(c.name);
-    return out;
-  }
-  void note(std::string what) { calls_.push_back({std::move(what), {}}); }
+  std::vector<ReceivedCall> calls_to(std::string_view name) const { return calls_.calls_to(name); }
+  std::vector<std::string> call_order() const { return calls_.call_order(); }
+  void note(std::string what) { calls_.note(std::move(what)); }
   void clear_calls() { calls_.clear(); }
 
   // Every record of the record file PATH, in the order of key 0.
@@ -263,15 +245,11 @@ class Installation {
   TestReportProgram::Body body_;
   std::map<std::string, std::string> dictionary_;
   std::map<std::string, Stub::Handler> handlers_;
-  std::vector<ReceivedCall> calls_;
+  ::oquz::testing::CallLog calls_;
 };
 
 inline void Stub::main(host::Params params) {
-  ReceivedCall call{name_, {}};
-  for (const Area& a : params) {
-    call.args.emplace_back(a.size() == ca::kSize ? std::string() : std::string(a.data(), a.size()));
-  }
-  installation_.calls_.push_back(std::move(call));
+  installation_.calls_.record(name_, params);
   if (auto& handler = installation_.handlers_[name_]) handler(params);
 }
 
@@ -287,11 +265,6 @@ inline std::vector<std::string> keys_of(const std::vector<std::string>& records)
   std::vector<std::string> keys;
   for (const auto& r : records) keys.push_back(r.substr(0, 11));
   return keys;
-}
-
-// Bytes of a little-endian 2-byte word, as the stand-ins receive them.
-inline std::string word(std::uint16_t value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 
 }  // namespace oquz::report::testing
