@@ -56,15 +56,13 @@ constexpr std::size_t kOwnerNameSize = 9;
 // the caller's open mode and stays open until a close ("00001"), which
 // leaves ACCESS-STATUS as it was. A lost file (3006) is reopened once. A
 // failed open answers its own status: the caller's operation did not run.
-class Sveba02 final : public StandIn {
+class Sveba02 final : public SizedStandIn<core::ca::kSize, 5, DictionaryEntry::kSize, 7, 4, 3> {
  public:
   Sveba02(host::Runtime& runtime, std::shared_ptr<SuiteServices> services)
-      : StandIn(runtime, std::move(services)) {
+      : SizedStandIn(runtime, std::move(services)) {
     const std::string path = dictionary_path(this->services().settings());
     std::copy(path.begin(), path.end(), path_.begin());
   }
-
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
 
   void main(host::Params params) override {
     const Area common = params[0];
@@ -95,8 +93,6 @@ class Sveba02 final : public StandIn {
   }
 
  private:
-  static constexpr std::array<std::size_t, 6> kSizes{core::ca::kSize, 5, DictionaryEntry::kSize, 7, 4, 3};
-
   static Area owner_area(Area common) { return core::at(common, core::ca::kOwnerName); }
 
   // Open and close take the owner name as data and the path as key; every
@@ -123,10 +119,9 @@ class Sveba02 final : public StandIn {
 // binaries), result 2. The default path is the code's file in the data
 // folder; the lengths are those of the file when the suite knows it, else 0
 // (result "04"). A blank code gets a blank path.
-class Svebr01 final : public StandIn {
+class Svebr01 final : public SizedStandIn<core::ca::kSize, 8, kPathSize, 2, 2, 2> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const std::string code = upper_code(params[1].first(8));
@@ -137,40 +132,29 @@ class Svebr01 final : public StandIn {
     core::write_u16(params[4].first(2), file != nullptr ? file->page_size : 0);
     core::write_text(params[5].first(2), file != nullptr ? "00" : "04");
   }
-
- private:
-  static constexpr std::array<std::size_t, 6> kSizes{core::ca::kSize, 8, kPathSize, 2, 2, 2};
 };
 
 // SVEBR995: common area, code 8, path 44, second path 44: both paths are
 // replaced where the settings name a rewrite for the code.
-class Svebr995 final : public StandIn {
+class Svebr995 final : public SizedStandIn<core::ca::kSize, 8, kPathSize, kPathSize> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     rewrite_paths(services().settings(), upper_code(params[1].first(8)), params[2].first(kPathSize),
                   params[3].first(kPathSize));
   }
-
- private:
-  static constexpr std::array<std::size_t, 4> kSizes{core::ca::kSize, 8, kPathSize, kPathSize};
 };
 
 // SVEBR991: common area, entry 174: the fields of the entry that the
 // settings rewrite for its code.
-class Svebr991 final : public StandIn {
+class Svebr991 final : public SizedStandIn<core::ca::kSize, DictionaryEntry::kSize> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     rewrite_entry(services().settings(), params[1].first(DictionaryEntry::kSize));
   }
-
- private:
-  static constexpr std::array<std::size_t, 2> kSizes{core::ca::kSize, DictionaryEntry::kSize};
 };
 
 }  // namespace

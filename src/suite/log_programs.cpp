@@ -18,10 +18,9 @@ constexpr std::size_t kProcessLogExtraSize = 60;
 // While CA-DICTIONARY-ERROR-FLAG is "S" the error is the failed read of the
 // file dictionary, after which the run ends with this program's return code:
 // 1, so that a run stopped by an error never ends as a success.
-class Svebr31 final : public StandIn {
+class Svebr31 final : public SizedStandIn<core::ca::kSize, 8, 2, 2> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const Area common = params[0];
@@ -38,40 +37,30 @@ class Svebr31 final : public StandIn {
   }
 
  private:
-  static constexpr std::array<std::size_t, 4> kSizes{core::ca::kSize, 8, 2, 2};
   static constexpr std::int32_t kErrorShown = 1;
 };
 
 // SVEBR974: common area, process-log record 325.
-class Svebr974 final : public StandIn {
+class Svebr974 final : public SizedStandIn<core::ca::kSize, kProcessLogSize> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     services().log().add(SuiteLog::Kind::kProcess, "SVEBR974 " + printable_line(params[1].first(kProcessLogSize)));
   }
-
- private:
-  static constexpr std::array<std::size_t, 2> kSizes{core::ca::kSize, kProcessLogSize};
 };
 
 // SKORA04: the access call with the insert of the process-log record (common
 // area, op, record 325, extra 60, status, key number, mode). It answers
 // nothing: the status argument is the status of the caller's own operation
 // and is left exactly as it came.
-class Skora04 final : public StandIn {
+class Skora04 final : public SizedStandIn<core::ca::kSize, 5, kProcessLogSize, kProcessLogExtraSize, 7, 4, 3> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     services().log().add(SuiteLog::Kind::kProcess, "SKORA04  " + printable_line(params[2].first(kProcessLogSize)));
   }
-
- private:
-  static constexpr std::array<std::size_t, 7> kSizes{core::ca::kSize, 5, kProcessLogSize, kProcessLogExtraSize,
-                                                     7, 4, 3};
 };
 
 }  // namespace

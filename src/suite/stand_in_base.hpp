@@ -1,6 +1,6 @@
-// What the stand-in programs share: the services of the installation, the
-// common area's record-manager fields as fixed-size areas, and the
-// registration of each group of programs.
+// What the stand-in programs share: the services of the installation, their
+// declared parameter sizes, the common area's record-manager fields as
+// fixed-size areas, and the registration of each group of programs.
 #pragma once
 
 #include <array>
@@ -30,6 +30,17 @@ class StandIn : public host::Program {
 
  private:
   std::shared_ptr<SuiteServices> services_;
+};
+
+// A stand-in whose parameters have the fixed sizes SIZES, in order.
+template <std::size_t... Sizes>
+class SizedStandIn : public StandIn {
+ public:
+  using StandIn::StandIn;
+  std::span<const std::size_t> parameter_sizes() const final { return kSizes; }
+
+ private:
+  static constexpr std::array<std::size_t, sizeof...(Sizes)> kSizes{Sizes...};
 };
 
 inline std::span<char, 15> client_area(Area common) {

@@ -24,10 +24,9 @@ constexpr std::size_t kShortPathSize = 42;
 // answers 1 without a call. It keeps nothing: the transaction is the record
 // manager's, held for the process, and the program is cancelled after every
 // call. The key number and the mode are not used, so spaces there are fine.
-class Transac final : public StandIn {
+class Transac final : public SizedStandIn<core::ca::kSize, 5, 7, 4, 3> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const Area common = params[0];
@@ -57,8 +56,6 @@ class Transac final : public StandIn {
   }
 
  private:
-  static constexpr std::array<std::size_t, 5> kSizes{core::ca::kSize, 5, 7, 4, 3};
-
   static bool is_transaction_operation(std::uint64_t op) {
     const auto base = static_cast<std::uint16_t>(recman::Op::kBeginTransaction);
     return op == base || op == base + 400 || op == base + 1000 || op == base + 1400 ||
@@ -88,10 +85,9 @@ std::optional<host::MappedPath> inside_installation(const host::PathMapper& path
 
 // EXIST: path 44 (42 from the report output), result 2: "00" when a record
 // file of the store or a plain file has that path, "01" otherwise.
-class Exist final : public StandIn {
+class Exist final : public SizedStandIn<kShortPathSize, 2> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const ConstArea path = params[0].first(std::min(params[0].size(), kPathSize));
@@ -103,9 +99,6 @@ class Exist final : public StandIn {
     }
     core::write_text(params[1].first(2), exists ? "00" : "01");
   }
-
- private:
-  static constexpr std::array<std::size_t, 2> kSizes{kShortPathSize, 2};
 };
 
 // REMOVE: file name 44, result 2. A blank name does nothing at all. A name
@@ -113,10 +106,9 @@ class Exist final : public StandIn {
 // removes nothing ("02"). Otherwise the record file of the store or the
 // plain file of that name is removed ("00"), or there was none ("01").
 // Folders are never removed.
-class Remove final : public StandIn {
+class Remove final : public SizedStandIn<kPathSize, 2> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const ConstArea name = params[0].first(kPathSize);
@@ -138,18 +130,14 @@ class Remove final : public StandIn {
     }
     core::write_text(result, removed ? "00" : "01");
   }
-
- private:
-  static constexpr std::array<std::size_t, 2> kSizes{kPathSize, 2};
 };
 
 // QUITA: common area, text (4096), length (4-byte binary). Every control
 // byte (0x00-0x1F, 0x7F) among the first LENGTH bytes becomes a space;
 // nothing else changes, and nothing past the length or the area is touched.
-class Quita final : public StandIn {
+class Quita final : public SizedStandIn<core::ca::kSize, 0, 4> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const Area text = params[1];
@@ -162,26 +150,19 @@ class Quita final : public StandIn {
         },
         ' ');
   }
-
- private:
-  static constexpr std::array<std::size_t, 3> kSizes{core::ca::kSize, 0, 4};
 };
 
 // SVEBR999: code 1, name 8: the program name that the settings give for the
 // code ("I": the movement program), or spaces for a code they do not name.
-class Svebr999 final : public StandIn {
+class Svebr999 final : public SizedStandIn<1, 8> {
  public:
-  using StandIn::StandIn;
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
+  using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
     const auto& names = services().settings().program_names;
     const auto found = names.find(params[0][0]);
     core::write_text(params[1].first(8), found != names.end() ? found->second : std::string());
   }
-
- private:
-  static constexpr std::array<std::size_t, 2> kSizes{1, 8};
 };
 
 }  // namespace
