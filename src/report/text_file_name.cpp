@@ -44,23 +44,17 @@ bool valid_report_owner(char drive, ConstArea user_code) {
 std::array<char, kPrintStampSize> print_stamp(const host::Digits8& date, const host::Digits8& time) {
   std::array<char, kPrintStampSize> s;
   s.fill(' ');
-  auto put = [&s](std::size_t at, std::string_view text) { std::copy(text.begin(), text.end(), s.begin() + at); };
   const std::string_view d(date.data(), date.size());
   const std::string_view t(time.data(), time.size());
-  put(0, "_");
-  put(1, d.substr(6, 2));
-  put(3, "_");
-  put(4, d.substr(4, 2));
-  put(6, "_");
-  put(7, d.substr(0, 4));
-  put(11, "_");
-  put(12, t.substr(0, 2));
-  put(14, "_");
-  put(15, t.substr(2, 2));
-  put(17, "_");
-  put(18, t.substr(4, 2));
-  put(20, "_");
-  put(21, t.substr(6, 2));
+  // "_DD_MM_YYYY_HH_MM_SS_CC": the date's day, month and year, then the
+  // time's four pairs, each after an underscore.
+  const std::array<std::string_view, 7> parts{d.substr(6, 2), d.substr(4, 2), d.substr(0, 4), t.substr(0, 2),
+                                              t.substr(2, 2), t.substr(4, 2), t.substr(6, 2)};
+  auto out = s.begin();
+  for (const std::string_view part : parts) {
+    *out++ = '_';
+    out = std::copy(part.begin(), part.end(), out);
+  }
   return s;
 }
 
