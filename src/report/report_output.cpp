@@ -109,6 +109,23 @@ recman::Status ReportOutput::open_file(Area common, SpoolFile& file, std::int16_
   return status;
 }
 
+bool ReportOutput::spool_call(Area common, SpoolFile& file, std::uint16_t operation, std::size_t key_size) {
+  const Status status = record_call(common, file, operation, key_size);
+  if (status == Status::kOk) return true;
+  spool_error(common, file, operation, status);
+  return false;
+}
+
+bool ReportOutput::spool_open(Area common, SpoolFile& file, std::int16_t mode) {
+  const Status status = open_file(common, file, mode);
+  if (status != Status::kOk) {
+    spool_error(common, file, opcode::kOpen, status);
+    return false;
+  }
+  file.open_flag = '1';
+  return true;
+}
+
 void ReportOutput::close_file(Area common, SpoolFile& file) {
   const Status status = btrv(common, file, opcode::kClose, file.record, data_length(file), file.path);
   if (status != Status::kOk) spool_error(common, file, opcode::kClose, status);
@@ -133,15 +150,11 @@ void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t
 void ReportOutput::create_spool_header_file(Area common) {
   Status status = create_file(common, header_, report::SpoolFile::kHeader);
   if (status != Status::kOk) return spool_error(common, header_, opcode::kCreate, status);
-  status = open_file(common, header_, recman::kOpenNormal);
-  if (status != Status::kOk) return spool_error(common, header_, opcode::kOpen, status);
-  header_.open_flag = '1';
+  if (!spool_open(common, header_, recman::kOpenNormal)) return;
   fill_control_record(header_record_, '1');
-  status = record_call(common, header_, opcode::kInsert, kJobKeySize);
-  if (status != Status::kOk) return spool_error(common, header_, opcode::kInsert, status);
+  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
   at(Area(header_record_), H::kEnvironment)[0] = '2';
-  status = record_call(common, header_, opcode::kInsert, kJobKeySize);
-  if (status != Status::kOk) return spool_error(common, header_, opcode::kInsert, status);
+  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
   status = btrv(common, header_, opcode::kClose, header_.record, data_length(header_), header_.path);
   if (status != Status::kOk) return spool_error(common, header_, opcode::kClose, status);  // stays open
   header_.open_flag = '0';
@@ -229,46 +242,23 @@ bool ReportOutput::exists(const SpoolFile& file) {
 
 bool ReportOutput::register_run(Area common) {
   // Spool step 1: the header file.
-  Status status = open_file(common, header_, recman::kOpenNormal);
-  if (status != Status::kOk) {
-    spool_error(common, header_, opcode::kOpen, status);
-    return false;
-  }
-  header_.open_flag = '1';
+  if (!spool_open(common, header_, recman::kOpenNormal)) return false;
 
   // Spool steps 2 to 4: job number, line file's name and path, header.
   if (!take_job_number(common)) return false;
 
   // Spool step 5: the path record.
-  status = open_file(common, path_, recman::kOpenNormal);
-  if (status != Status::kOk) {
-    spool_error(common, path_, opcode::kOpen, status);
-    return false;
-  }
-  path_.open_flag = '1';
+  if (!spool_open(common, path_, recman::kOpenNormal)) return false;
   std::copy_n(header_record_.begin(), kJobKeySize, path_record_.begin());
   std::copy_n(text_file_path_.begin(), P::kTextFilePath.width, at(Area(path_record_), P::kTextFilePath).begin());
-  status = record_call(common, path_, opcode::kInsert, kJobKeySize);
-  if (status != Status::kOk) {
-    spool_error(common, path_, opcode::kInsert, status);
-    return false;
-  }
+  if (!spool_call(common, path_, opcode::kInsert, kJobKeySize)) return false;
 
   // Spool step 6: the header read back; the file stands on it.
-  status = record_call(common, header_, opcode::kGetEqual, kJobKeySize);
-  if (status != Status::kOk) {
-    spool_error(common, header_, opcode::kGetEqual, status);
-    return false;
-  }
+  if (!spool_call(common, header_, opcode::kGetEqual, kJobKeySize)) return false;
 
   // Spool step 7: the run's line file.
   create_spool_line_file(common);
-  status = open_file(common, line_, recman::kOpenAccelerated);
-  if (status != Status::kOk) {
-    spool_error(common, line_, opcode::kOpen, status);
-    return false;
-  }
-  line_.open_flag = '1';
+  if (!spool_open(common, line_, recman::kOpenAccelerated)) return false;
   clear_line_record();
   core::write_text(at(Area(line_record_), L::kTrailer), "0000");
   return true;
@@ -300,16 +290,8 @@ bool ReportOutput::take_job_number(Area common) {
                          kLastJobNumberModulus;
     if (is_text(at(r, H::kReportWidth), "000")) last = 1;
     core::write_packed(at(r, H::kLastJobNumber), static_cast<std::int64_t>(last), false);
-    status = record_call(common, header_, opcode::kUpdate, kJobKeySize);
-    if (status != Status::kOk) {
-      spool_error(common, header_, opcode::kUpdate, status);
-      return false;
-    }
-    status = record_call(common, header_, opcode::kUnlock, kJobKeySize);
-    if (status != Status::kOk) {
-      spool_error(common, header_, opcode::kUnlock, status);
-      return false;
-    }
+    if (!spool_call(common, header_, opcode::kUpdate, kJobKeySize)) return false;
+    if (!spool_call(common, header_, opcode::kUnlock, kJobKeySize)) return false;
 
     // Spool step 3: the job key, the line file's name and its path.
     const std::uint64_t job = last % kJobNumberModulus;
@@ -416,8 +398,7 @@ void ReportOutput::print_line(Area common) {
 
   if (!is_text(at(r, L::kPageNumber), "000000")) {
     line_count_ = (line_count_ + 1) % kLineCountModulus;
-    const Status status = record_call(common, line_, opcode::kInsert, L::kKeySize);
-    if (status != Status::kOk) spool_error(common, line_, opcode::kInsert, status);
+    spool_call(common, line_, opcode::kInsert, L::kKeySize);
   }
   core::fill_spaces(at(common, ca::kPrintNotice));
 }
@@ -436,8 +417,7 @@ void ReportOutput::update_spool_header(Area common) {
   Area r(header_record_);
   core::write_packed(at(r, H::kPageCount), page_count_ % kHeaderPageCountModulus, false);
   core::write_packed(at(r, H::kLineCount), line_count_, false);
-  const Status status = record_call(common, header_, opcode::kUpdate, kJobKeySize);
-  if (status != Status::kOk) spool_error(common, header_, opcode::kUpdate, status);
+  spool_call(common, header_, opcode::kUpdate, kJobKeySize);
 }
 
 void ReportOutput::close_report(Area common) {

@@ -117,6 +117,11 @@ class ReportOutput {
   // the record's leading KEY_SIZE bytes as key buffer.
   recman::Status record_call(Area common, SpoolFile& file, std::uint16_t operation, std::size_t key_size);
   recman::Status open_file(Area common, SpoolFile& file, std::int16_t mode);
+  // The same as one spool step: a failure is reported as the file's error,
+  // and the answer is true only on success. An open that succeeds marks the
+  // file open.
+  bool spool_call(Area common, SpoolFile& file, std::uint16_t operation, std::size_t key_size);
+  bool spool_open(Area common, SpoolFile& file, std::int16_t mode);
   void close_file(Area common, SpoolFile& file);
   recman::Status create_file(Area common, SpoolFile& file, report::SpoolFile kind);
   void spool_error(Area common, const SpoolFile& file, std::uint16_t operation, recman::Status status);
