@@ -163,8 +163,8 @@ Status ChangeLog::call(Area common, std::uint16_t operation, Area key) {
       .data_length = length,
       .key = key,
       .key_number = core::read_i16(core::at(common, ca::kChangeLogKeyNo)),
-      .client_area = core::at(common, ca::kBtrClientArea).first<15>(),
-      .client_word = core::at(common, ca::kBtrClientWord).first<2>(),
+      .client_area = recman::client_area(common),
+      .client_word = recman::client_word(common),
   };
   return recman::btrv(owner_, btrv_, args);
 }

@@ -95,7 +95,6 @@ void ProcessLog::finish(Area common, AccessFields access) {
 }
 
 void ProcessLog::exit_program(Area common, AccessFields access, const ReadOnlyUnlock& unlock) {
-  namespace ca = core::ca;
   if (open_mode_key_number(access.open_mode) == kOpenModeReadOnly) {
     const std::size_t key_length = std::min(unlock.key_length, unlock.record.size());
     recman::BtrvArgs args{
@@ -105,8 +104,8 @@ void ProcessLog::exit_program(Area common, AccessFields access, const ReadOnlyUn
         .data_length = unlock.data_length,
         .key = unlock.record.first(key_length),
         .key_number = unlock.key_number,
-        .client_area = core::at(common, ca::kBtrClientArea).first<15>(),
-        .client_word = core::at(common, ca::kBtrClientWord).first<2>(),
+        .client_area = recman::client_area(common),
+        .client_word = recman::client_word(common),
     };
     // The unlock's status is not the caller's: it is dropped.
     static_cast<void>(recman::btrv(owner_, btrv_, args));

@@ -237,8 +237,8 @@ Status FileProgram::record_call(Area common, std::uint16_t operation, Area data,
       static_cast<std::uint16_t>(std::min<std::size_t>(data_length, data.size())),
       key,
       key_number,
-      core::at(common, core::ca::kBtrClientArea).first<15>(),
-      core::at(common, core::ca::kBtrClientWord).first<2>(),
+      recman::client_area(common),
+      recman::client_word(common),
   };
   return recman::btrv(*this, btrv_, args);
 }

@@ -70,8 +70,8 @@ void Oquzr01::main(host::Params params) {
         .data_length = static_cast<std::uint16_t>(file_spec.size()),
         .key = path,
         .key_number = 0,
-        .client_area = core::at(common, core::ca::kBtrClientArea).first<15>(),
-        .client_word = core::at(common, core::ca::kBtrClientWord).first<2>(),
+        .client_area = recman::client_area(common),
+        .client_word = recman::client_word(common),
     };
     const recman::Status status = recman::btrv(*this, btrv_, args);
     if (status != recman::Status::kOk) {

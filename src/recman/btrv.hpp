@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/area.hpp"
+#include "core/common_area.hpp"
 #include "host/program.hpp"
 #include "recman/status.hpp"
 
@@ -22,6 +23,17 @@ struct BtrvArgs {
   std::span<char, 15> client_area;
   std::span<char, 2> client_word;
 };
+
+// The caller's client fields in the common area (CA-BTR-CLIENT-AREA and
+// CA-BTR-CLIENT-WORD), which every program passes in its calls.
+inline std::span<char, 15> client_area(Area common) {
+  static_assert(core::ca::kBtrClientArea.width == 15);
+  return core::at(common, core::ca::kBtrClientArea).first<15>();
+}
+inline std::span<char, 2> client_word(Area common) {
+  static_assert(core::ca::kBtrClientWord.width == 2);
+  return core::at(common, core::ca::kBtrClientWord).first<2>();
+}
 
 // Sends the call on behalf of CALLER (whose return code it sets) through the
 // call site of "_BTRV". data_length comes back as the record manager left it.

@@ -85,8 +85,8 @@ recman::Status ReportOutput::btrv(Area common, SpoolFile& file, std::uint16_t op
       .data_length = length,
       .key = key,
       .key_number = file.key_number,
-      .client_area = std::span<char, 15>(at(common, ca::kBtrClientArea).data(), 15),
-      .client_word = std::span<char, 2>(at(common, ca::kBtrClientWord).data(), 2),
+      .client_area = recman::client_area(common),
+      .client_word = recman::client_word(common),
   };
   return recman::btrv(owner_, btrv_, args);
 }

@@ -54,8 +54,8 @@ class Creator final : public StandIn {
                           static_cast<std::uint16_t>(file_spec.size()),
                           path,
                           kCreateKeepExisting,
-                          client_area(common),
-                          client_word(common)};
+                          recman::client_area(common),
+                          recman::client_word(common)};
     const recman::Status status = recman::btrv(*this, btrv_, args);
     if (status == recman::Status::kOk || status == recman::Status::kFileExists) {
       core::write_text(result, "00");

@@ -104,8 +104,8 @@ class Sveba02 final : public SizedStandIn<core::ca::kSize, 5, DictionaryEntry::k
                           static_cast<std::uint16_t>(key.empty() ? kOwnerNameSize : DictionaryEntry::kSize),
                           key.empty() ? Area(path_) : key,
                           key_number,
-                          client_area(common),
-                          client_word(common)};
+                          recman::client_area(common),
+                          recman::client_word(common)};
     return recman::btrv(*this, btrv_, args);
   }
 

@@ -1,6 +1,5 @@
 // What the stand-in programs share: the services of the installation, their
-// declared parameter sizes, the common area's record-manager fields as
-// fixed-size areas, and the registration of each group of programs.
+// declared parameter sizes, and the registration of each group of programs.
 #pragma once
 
 #include <array>
@@ -42,13 +41,6 @@ class SizedStandIn : public StandIn {
  private:
   static constexpr std::array<std::size_t, sizeof...(Sizes)> kSizes{Sizes...};
 };
-
-inline std::span<char, 15> client_area(Area common) {
-  return std::span<char, 15>(core::at(common, core::ca::kBtrClientArea).data(), 15);
-}
-inline std::span<char, 2> client_word(Area common) {
-  return std::span<char, 2>(core::at(common, core::ca::kBtrClientWord).data(), 2);
-}
 
 // A code as the dictionary keys it: up to its first space, upper case.
 std::string upper_code(ConstArea field);

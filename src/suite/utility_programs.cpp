@@ -47,8 +47,8 @@ class Transac final : public SizedStandIn<core::ca::kSize, 5, 7, 4, 3> {
     const recman::Status answer = host::retry(
         runtime().retry_policy(), runtime().waiter(),
         [&] {
-          recman::BtrvArgs args{static_cast<std::uint16_t>(op), position, data, 0, key, 0, client_area(common),
-                                client_word(common)};
+          recman::BtrvArgs args{static_cast<std::uint16_t>(op), position, data, 0, key, 0,
+                                recman::client_area(common), recman::client_word(common)};
           return recman::btrv(*this, btrv_, args);
         },
         [&](recman::Status outcome) { return is_begin && outcome == recman::Status::kRecordLocked; });
