@@ -19,9 +19,6 @@ namespace {
 
 using R = ProcessLogRecord;
 
-
-void copy_digits8(Area to, const host::Digits8& value) { copy_into(to, value); }
-
 }  // namespace
 
 std::array<char, kOwnProgramNameSize> make_own_program_name(std::string_view program_id) {
@@ -54,8 +51,8 @@ void ProcessLog::start(ConstArea common, ConstArea operation) {
 
   copy_into(core::at(record, R::kSessionId), core::at(common, ca::kSessionId));
   copy_into(core::at(record, R::kUserCode), core::at(common, ca::kUserCode));
-  copy_digits8(core::at(record, R::kStartDate), clock.date());
-  copy_digits8(core::at(record, R::kStartTime), clock.time());
+  copy_into(core::at(record, R::kStartDate), clock.date());
+  copy_into(core::at(record, R::kStartTime), clock.time());
   core::write_text(core::at(record, R::kEndDate), "00000000");
   core::write_text(core::at(record, R::kEndTime), "00000000");
   copy_into(core::at(record, R::kOptionTitle), core::at(common, ca::kOptionTitle));
@@ -84,8 +81,8 @@ void ProcessLog::start_own_run(ConstArea common, AccessSet& own) {
 void ProcessLog::finish(Area common, AccessFields access) {
   Area record(record_);
   host::Clock& clock = owner_.runtime().clock();
-  copy_digits8(core::at(record, R::kEndDate), clock.date());
-  copy_digits8(core::at(record, R::kEndTime), clock.time());
+  copy_into(core::at(record, R::kEndDate), clock.date());
+  copy_into(core::at(record, R::kEndTime), clock.time());
   owner_.call(svebr974_, {common, record});
 
   write_access_op(access.op, opcode::kInsert);
