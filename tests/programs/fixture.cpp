@@ -1,12 +1,12 @@
 #include "fixture.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "programs/registry.hpp"
+#include "support/temp_dir.hpp"
 
 namespace oquz::programs::testing {
 
@@ -29,17 +29,13 @@ class Recording final : public host::Program {
 std::string text_of(ConstArea area) { return {area.begin(), area.end()}; }
 
 std::filesystem::path fresh_folder() {
-  static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
-  auto folder = std::filesystem::temp_directory_path() /
-                ("oquz_programs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + name);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  // A new folder of its own, so that runs side by side never share one.
+  return oquz::testing::make_temp_folder("oquz_programs_" + name);
 }
 
 }  // namespace

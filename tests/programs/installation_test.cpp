@@ -16,6 +16,7 @@
 #include "suite/common_area_builder.hpp"
 #include "suite/dictionary.hpp"
 #include "suite/settings.hpp"
+#include "support/temp_dir.hpp"
 
 namespace oquz::programs::testing {
 namespace {
@@ -23,9 +24,8 @@ namespace {
 class Installation : public ::testing::Test {
  protected:
   Installation()
-      : root_(std::filesystem::temp_directory_path() /
-              ("oquz_installation_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+      : root_(oquz::testing::make_temp_folder(std::string("oquz_installation_") +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         settings_(make_settings(root_)),
         paths_(host::DriveMap{root_, settings_.drives}) {
     store_ = std::make_unique<recman::RecordManager>(root_ / "store.db", paths_);
@@ -45,8 +45,6 @@ class Installation : public ::testing::Test {
   }
 
   static suite::Settings make_settings(const std::filesystem::path& root) {
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
     return suite::parse_settings(suite::default_settings_text(), root);
   }
 
