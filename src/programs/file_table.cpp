@@ -13,6 +13,7 @@
 
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
+#include "recman/file_spec.hpp"
 
 namespace oquz::programs {
 
@@ -183,10 +184,6 @@ std::string upper_trimmed(std::string_view code) {
   return text;
 }
 
-void put_u16(std::string& bytes, std::size_t offset, std::uint16_t value) {
-  core::write_u16(Area(bytes.data() + offset, 2), value);
-}
-
 }  // namespace
 
 std::span<const FileDefinition> module_files() {
@@ -215,27 +212,22 @@ const FileDefinition* find_file(std::string_view code) {
 }
 
 std::string create_spec(const FileDefinition& file) {
-  std::size_t segments = 0;
-  for (const KeyDefinition& key : file.keys) segments += key.segments.size();
-  std::string bytes(kCreateSpecHeaderSize + kCreateSpecKeySize * segments, '0');
-  put_u16(bytes, 0, file.record_length);
-  put_u16(bytes, 2, file.page_size);
-  put_u16(bytes, 4, static_cast<std::uint16_t>(file.keys.size()));
-  put_u16(bytes, 10, frame::opcode::kTable[32]);  // index balancing
-  std::size_t at = kCreateSpecHeaderSize;
+  recman::FileSpec spec{.record_length = file.record_length,
+                        .page_size = file.page_size,
+                        .file_flags = frame::opcode::kTable[32],  // index balancing
+                        .keys = {}};
   for (const KeyDefinition& key : file.keys) {
+    recman::KeyDefinition& out = spec.keys.emplace_back();
     for (std::size_t i = 0; i < key.segments.size(); ++i) {
       std::uint16_t flags = 0;
       if (key.duplicates) flags |= frame::opcode::kKeyDuplicates;
       if (key.modifiable) flags |= frame::opcode::kKeyModifiable;
       if (i + 1 < key.segments.size()) flags |= frame::opcode::kKeySegmented;
-      put_u16(bytes, at, static_cast<std::uint16_t>(key.segments[i].offset + 1));
-      put_u16(bytes, at + 2, key.segments[i].length);
-      put_u16(bytes, at + 4, flags);
-      at += kCreateSpecKeySize;
+      out.segments.push_back(
+          recman::KeySegment{static_cast<std::uint16_t>(key.segments[i].offset + 1), key.segments[i].length, flags});
     }
   }
-  return bytes;
+  return recman::write_create_spec(spec);
 }
 
 }  // namespace oquz::programs

@@ -95,7 +95,4 @@ const FileDefinition* find_file(std::string_view code);
 // module's own creator writes them.
 std::string create_spec(const FileDefinition& file);
 
-inline constexpr std::size_t kCreateSpecHeaderSize = 16;
-inline constexpr std::size_t kCreateSpecKeySize = 16;
-
 }  // namespace oquz::programs

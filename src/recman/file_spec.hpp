@@ -62,6 +62,10 @@ inline constexpr std::size_t kMaxKeys = 119;
 // many, 29 for a zero-length segment, 27 for a segment outside the record.
 [[nodiscard]] Status parse_create_spec(ConstArea file_spec, FileSpec& out);
 
+// The data buffer of a create for SPEC: the file part and one segment per
+// key segment, each segment's flags as given, every reserved byte "0".
+std::string write_create_spec(const FileSpec& spec);
+
 // The catalogue's text form of the keys, and back (nullopt when malformed).
 std::string keys_to_text(const std::vector<KeyDefinition>& keys);
 std::optional<std::vector<KeyDefinition>> keys_from_text(std::string_view text, std::uint16_t record_length);

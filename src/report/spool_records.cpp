@@ -5,6 +5,7 @@
 
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
+#include "recman/file_spec.hpp"
 
 namespace oquz::report {
 
@@ -13,24 +14,12 @@ namespace {
 using core::at;
 using R = SpoolHeaderRecord;
 
-// One key segment of a create specification: position (from 1), length,
-// flags; the ten bytes after them stay "0".
-struct Segment {
-  std::uint16_t position;
-  std::uint16_t length;
-  std::uint16_t flags;
-};
-
 constexpr std::uint16_t kDuplicates = frame::opcode::kKeyDuplicates;
 constexpr std::uint16_t kModifiable = frame::opcode::kKeyModifiable;
 constexpr std::uint16_t kSegmented = frame::opcode::kKeySegmented;
 // The file flag of index balancing, the table's last key-flag entry.
 constexpr std::uint16_t kIndexBalancing = frame::opcode::kTable.back();
 static_assert(kIndexBalancing == 32);
-
-void put_u16(SpoolFileSpec& file_spec, std::size_t offset, std::uint16_t value) {
-  core::write_u16(Area(file_spec).subspan(offset, 2), value);
-}
 
 }  // namespace
 
@@ -53,38 +42,24 @@ void fill_control_record(Area r, char environment_digit) {
 
 std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, std::uint16_t page_size,
                                   SpoolFileSpec& file_spec) {
+  using recman::KeyDefinition;
+  using recman::KeySegment;
+  recman::FileSpec spec{.record_length = record_length, .page_size = page_size, .file_flags = kIndexBalancing, .keys = {}};
+  if (file == SpoolFile::kHeader) {
+    spec.keys = {
+        KeyDefinition{{KeySegment{1, 11, kModifiable}}},
+        KeyDefinition{{KeySegment{1, 3, kDuplicates | kModifiable | kSegmented},
+                       KeySegment{143, 8, kDuplicates | kModifiable | kSegmented},
+                       KeySegment{4, 8, kDuplicates | kModifiable}}},
+    };
+  } else {
+    const std::uint16_t key_length = file == SpoolFile::kLine ? 12 : 11;
+    spec.keys = {KeyDefinition{{KeySegment{1, key_length, kDuplicates | kModifiable}}}};
+  }
+  const std::string bytes = recman::write_create_spec(spec);
   std::fill(file_spec.begin(), file_spec.end(), '0');
-  Segment header_segments[] = {
-      {1, 11, kModifiable},
-      {1, 3, kDuplicates | kModifiable | kSegmented},
-      {143, 8, kDuplicates | kModifiable | kSegmented},
-      {4, 8, kDuplicates | kModifiable},
-  };
-  Segment line_segment[] = {{1, 12, kDuplicates | kModifiable}};
-  Segment path_segment[] = {{1, 11, kDuplicates | kModifiable}};
-
-  std::span<const Segment> segments = header_segments;
-  std::uint16_t keys = 2;
-  if (file == SpoolFile::kLine) {
-    segments = line_segment;
-    keys = 1;
-  } else if (file == SpoolFile::kPath) {
-    segments = path_segment;
-    keys = 1;
-  }
-
-  put_u16(file_spec, 0, record_length);
-  put_u16(file_spec, 2, page_size);
-  put_u16(file_spec, 4, keys);
-  put_u16(file_spec, 10, kIndexBalancing);
-  std::size_t offset = 16;
-  for (const Segment& s : segments) {
-    put_u16(file_spec, offset, s.position);
-    put_u16(file_spec, offset + 2, s.length);
-    put_u16(file_spec, offset + 4, s.flags);
-    offset += 16;
-  }
-  return offset;
+  std::copy(bytes.begin(), bytes.end(), file_spec.begin());
+  return bytes.size();
 }
 
 }  // namespace oquz::report

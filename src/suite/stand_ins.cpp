@@ -8,6 +8,7 @@
 
 #include "core/encoding.hpp"
 #include "host/clock.hpp"
+#include "recman/file_spec.hpp"
 #include "suite/dictionary.hpp"
 #include "suite/stand_in_base.hpp"
 
@@ -15,8 +16,6 @@ namespace oquz::suite {
 namespace {
 
 constexpr std::uint16_t kFileFlagIndexBalancing = 32;
-constexpr std::uint16_t kKeyFlagDuplicates = 1;
-constexpr std::uint16_t kKeyFlagModifiable = 2;
 
 std::string upper_trimmed(std::string_view code) { return upper_case(code.substr(0, code.find(' '))); }
 
@@ -24,17 +23,13 @@ std::string upper_trimmed(std::string_view code) { return upper_case(code.substr
 
 std::string single_key_create_spec(std::uint16_t record_length, std::uint16_t page_size,
                                      std::uint16_t key_length, bool duplicates) {
-  std::string file_spec(32, '0');
-  Area bytes(file_spec.data(), file_spec.size());
-  core::write_u16(bytes.subspan(0, 2), record_length);
-  core::write_u16(bytes.subspan(2, 2), page_size);
-  core::write_u16(bytes.subspan(4, 2), 1);
-  core::write_u16(bytes.subspan(10, 2), kFileFlagIndexBalancing);
-  core::write_u16(bytes.subspan(16, 2), 1);
-  core::write_u16(bytes.subspan(18, 2), key_length);
-  core::write_u16(bytes.subspan(20, 2),
-                  static_cast<std::uint16_t>(kKeyFlagModifiable | (duplicates ? kKeyFlagDuplicates : 0)));
-  return file_spec;
+  const auto flags = static_cast<std::uint16_t>(recman::kKeyModifiable | (duplicates ? recman::kKeyDuplicates : 0));
+  return recman::write_create_spec(recman::FileSpec{
+      .record_length = record_length,
+      .page_size = page_size,
+      .file_flags = kFileFlagIndexBalancing,
+      .keys = {recman::KeyDefinition{{recman::KeySegment{1, key_length, flags}}}},
+  });
 }
 
 std::vector<SuiteFile> suite_files() {

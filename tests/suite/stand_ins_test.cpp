@@ -329,6 +329,21 @@ TEST_F(StandIns, TheCreatorsMakeAFileWithItsKeysAndNeverReplaceOne) {
   }
 }
 
+// The create specification of a single-key file, byte for byte: file part
+// (record length, page size, one key, index balancing) and one segment at
+// position 1, reserved bytes "0".
+TEST(SingleKeyCreateSpec, BytesOfTheFilePartAndTheOneSegment) {
+  const struct {
+    bool duplicates;
+    std::uint16_t flags;
+  } cases[] = {{false, 2}, {true, 3}};
+  for (const auto& c : cases) {
+    const std::string expected = u16(174) + u16(1024) + u16(1) + "0000" + u16(32) + "0000" + u16(1) + u16(8) +
+                                 u16(c.flags) + "0000000000";
+    EXPECT_EQ(single_key_create_spec(174, 1024, 8, c.duplicates), expected) << "duplicates " << c.duplicates;
+  }
+}
+
 TEST_F(StandIns, ACreatorRefusesAFileItHasNoKeysFor) {
   std::string caller = "OQUZA01 ", file = "NOSUCH  ", path = pad("C:\\X.DAT", 44), length = u16(10), page = u16(512),
               result = "XX";
