@@ -41,6 +41,17 @@ TEST(CreateSpec, ReadsTheFilePartAndJoinedSegments) {
   EXPECT_EQ(keys_to_text(*back), keys_to_text(parsed.keys));
 }
 
+// What a create's data buffer says is written back byte for byte: the file
+// part, every segment with its own flags, reserved bytes "0".
+TEST(CreateSpec, WritesBackWhatItReads) {
+  for (const std::string& file_spec : {make_spec(97, 512, 1, {{1, 53, 2}}),
+                                       make_spec(208, 1024, 2, {{1, 11, 2}, {1, 3, 19}, {143, 8, 19}, {4, 8, 3}})}) {
+    FileSpec parsed;
+    ASSERT_EQ(parse_create_spec(ConstArea(file_spec), parsed), Status::kOk);
+    EXPECT_EQ(write_create_spec(parsed), file_spec);
+  }
+}
+
 TEST(CreateSpec, RefusesWhatCannotMakeAFile) {
   const struct {
     const char* what;
