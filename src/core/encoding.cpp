@@ -98,6 +98,12 @@ bool text_equals(ConstArea field, std::string_view text) {
          std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
 }
 
+std::string upper_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper_ascii(c);
+  return out;
+}
+
 std::uint64_t read_digits(ConstArea field) { return read_low_halves(field, kMaxUnsignedDigits); }
 
 void write_digits(Area field, std::uint64_t value) { write_low_order(field, value); }

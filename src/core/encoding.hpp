@@ -28,6 +28,10 @@ void fill_spaces(Area field);
 // True when the field holds exactly TEXT followed by spaces to its width
 // (case and every byte count; a TEXT longer than the field never matches).
 bool text_equals(ConstArea field, std::string_view text);
+// C in upper case when it is an ASCII letter; any other byte as it is.
+constexpr char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// TEXT with its ASCII letters in upper case, every other byte as it is.
+std::string upper_ascii(std::string_view text);
 
 // Unsigned display digits.
 std::uint64_t read_digits(ConstArea field);

@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding.hpp"
+
 namespace oquz::host {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_control(char c) {
@@ -24,14 +25,14 @@ bool is_control(char c) {
 
 PathMapper::PathMapper(DriveMap map) : map_(std::move(map)) {
   std::map<char, std::filesystem::path> drives;
-  for (auto& [letter, folder] : map_.drives) drives[upper(letter)] = std::move(folder);
+  for (auto& [letter, folder] : map_.drives) drives[core::upper_ascii(letter)] = std::move(folder);
   map_.drives = std::move(drives);
-  map_.default_drive = upper(map_.default_drive);
+  map_.default_drive = core::upper_ascii(map_.default_drive);
   if (!is_letter(map_.default_drive)) map_.default_drive = 'C';
 }
 
 std::filesystem::path PathMapper::drive_root(char letter) const {
-  const char drive = upper(letter);
+  const char drive = core::upper_ascii(letter);
   if (auto it = map_.drives.find(drive); it != map_.drives.end()) return it->second;
   return map_.installation_root / "drives" / std::string(1, drive);
 }
@@ -50,7 +51,7 @@ std::optional<MappedPath> PathMapper::map(std::string_view path) const {
   char drive = map_.default_drive;
   if (path.size() >= 2 && path[1] == ':') {
     if (!is_letter(path[0])) return std::nullopt;
-    drive = upper(path[0]);
+    drive = core::upper_ascii(path[0]);
     path.remove_prefix(2);
   }
 
@@ -66,7 +67,7 @@ std::optional<MappedPath> PathMapper::map(std::string_view path) const {
       parts.pop_back();
     } else if (!part.empty() && part != ".") {
       std::string name(part);
-      for (char& c : name) c = upper(c);
+      for (char& c : name) c = core::upper_ascii(c);
       parts.push_back(std::move(name));
     }
     start = end + 1;

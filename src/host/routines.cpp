@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/encoding.hpp"
 #include "host/path_mapper.hpp"
 
 namespace oquz::host {
 
 std::int32_t to_upper(Area field, std::uint16_t length) {
   const std::size_t count = std::min<std::size_t>(length, field.size());
-  for (std::size_t i = 0; i < count; ++i)
-    if (field[i] >= 'a' && field[i] <= 'z') field[i] = static_cast<char>(field[i] - 'a' + 'A');
+  for (char& c : field.first(count)) c = core::upper_ascii(c);
   return 0;
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
@@ -179,9 +178,7 @@ std::vector<FileDefinition> build_sibling_files() {
 }
 
 std::string upper_trimmed(std::string_view code) {
-  std::string text(core::read_text_trimmed(ConstArea(code.data(), code.size())));
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+  return core::upper_ascii(core::read_text_trimmed(ConstArea(code.data(), code.size())));
 }
 
 }  // namespace

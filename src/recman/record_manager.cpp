@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding.hpp"
 #include "host/path_mapper.hpp"
 #include "recman/position_block.hpp"
 #include "recman/sqlite.hpp"
@@ -63,13 +64,6 @@ std::optional<Op> decode_operation(std::uint16_t number) {
     default:
       return std::nullopt;
   }
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 Status from_sqlite(int code, Status busy) {
@@ -218,7 +212,7 @@ struct RecordManager::Impl {
     for (auto it = faults.begin(); it != faults.end(); ++it) {
       if (it->operation && *it->operation != static_cast<std::uint16_t>(op)) continue;
       if (!it->file.empty()) {
-        const std::string wanted = upper(it->file);
+        const std::string wanted = core::upper_ascii(it->file);
         const std::size_t slash = canonical.rfind('/');
         const std::string_view last = slash == std::string_view::npos ? canonical : canonical.substr(slash + 1);
         if (canonical.empty() || (wanted != canonical && wanted != last)) continue;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "core/encoding.hpp"
 #include "suite/common_area_builder.hpp"
 
 namespace oquz::suite {
@@ -334,13 +335,7 @@ std::string default_settings_text() {
   return out;
 }
 
-std::string upper_case(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+std::string upper_case(std::string_view text) { return core::upper_ascii(text); }
 
 bool printable_text(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });

@@ -98,6 +98,15 @@ TEST(Text, EqualsOnlyWithTrailingSpaces) {
   }
 }
 
+// Only the 26 ASCII letters change; the bytes beside them in the code table
+// ('@', '[', '`', '{'), digits, controls and bytes above 0x7F stay.
+TEST(Text, UpperCasesOnlyAsciiLetters) {
+  EXPECT_EQ(upper_ascii("fdula01 az"), "FDULA01 AZ");
+  const std::string others = std::string("@[`{09\x01\x7f ") + "\xe1\xff";
+  EXPECT_EQ(upper_ascii(others), others);
+  EXPECT_EQ(upper_ascii(""), "");
+}
+
 TEST(Digits, ReadFromLowHalfBytes) {
   struct Case {
     std::string bytes;
