@@ -25,13 +25,9 @@ constexpr std::string_view kSecondLogText = "SI GRABA VOLKERA5";
 constexpr std::string_view kLastSequence = "99999";
 constexpr std::uint16_t kProgramCodeLength = 10;
 
-
 // CA-CHANGE-LOG-TEXT is exactly the switch text followed by spaces.
 bool second_log_switched_on(ConstArea common) {
-  std::array<char, ca::kChangeLogText.width> expected{};
-  core::write_text(expected, kSecondLogText);
-  const ConstArea text = core::at(common, ca::kChangeLogText);
-  return std::equal(text.begin(), text.end(), expected.begin());
+  return core::text_equals(core::at(common, ca::kChangeLogText), kSecondLogText);
 }
 
 // The file program's prefix has its flag on in CA-CHANGE-LOG-FLAGS.
