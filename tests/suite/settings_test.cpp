@@ -60,6 +60,9 @@ struct Refusal {
   std::string settings;  // appended to the defaults, or a whole file when it starts with '!'
   std::string message;   // part of the error
 };
+// Each case shows as the error it expects, so that its test name stays the
+// same from one build to the next.
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.message; }
 
 class SettingsRefusal : public ::testing::TestWithParam<Refusal> {};
 
@@ -115,6 +118,7 @@ struct BadOverride {
   std::string_view text;
   std::string_view message;
 };
+void PrintTo(const BadOverride& c, std::ostream* out) { *out << c.text; }
 
 class OverrideRefusal : public ::testing::TestWithParam<BadOverride> {};
 
