@@ -171,6 +171,14 @@ std::size_t make_dictionary(Installation& installation) {
   Position position{};
   Status status = send(store, Op::kOpen, position, Area(owner), 9, Area(path), recman::kOpenNormal);
   if (status != Status::kOk) throw Failure(fmt::format("cannot open the file dictionary: {}", describe(status)));
+  // The dictionary is closed on every way out, a failed entry included.
+  struct CloseDictionary {
+    recman::RecordManager& store;
+    Position& position;
+    std::string& owner;
+    std::string& path;
+    ~CloseDictionary() { (void)send(store, Op::kClose, position, Area(owner), 9, Area(path), 0); }
+  } close_dictionary{store, position, owner, path};
   Position none{};
   std::string nothing(1, ' ');
   status = send(store, Op::kBeginTransaction, none, Area(nothing), 0, Area(nothing), 0);
@@ -186,7 +194,6 @@ std::size_t make_dictionary(Installation& installation) {
   }
   status = send(store, Op::kEndTransaction, none, Area(nothing), 0, Area(nothing), 0);
   if (status != Status::kOk) throw Failure(fmt::format("cannot end the transaction: {}", describe(status)));
-  (void)send(store, Op::kClose, position, Area(owner), 9, Area(path), 0);
   return files.size();
 }
 
