@@ -209,12 +209,12 @@ const FileDefinition* find_file(std::string_view code) {
 }
 
 std::string create_spec(const FileDefinition& file) {
-  recman::FileSpec spec{.record_length = file.record_length,
+  recman::FileSpec file_spec{.record_length = file.record_length,
                         .page_size = file.page_size,
                         .file_flags = frame::opcode::kTable[32],  // index balancing
                         .keys = {}};
   for (const KeyDefinition& key : file.keys) {
-    recman::KeyDefinition& out = spec.keys.emplace_back();
+    recman::KeyDefinition& out = file_spec.keys.emplace_back();
     for (std::size_t i = 0; i < key.segments.size(); ++i) {
       std::uint16_t flags = 0;
       if (key.duplicates) flags |= frame::opcode::kKeyDuplicates;
@@ -224,7 +224,7 @@ std::string create_spec(const FileDefinition& file) {
           recman::KeySegment{static_cast<std::uint16_t>(key.segments[i].offset + 1), key.segments[i].length, flags});
     }
   }
-  return recman::write_create_spec(spec);
+  return recman::write_create_spec(file_spec);
 }
 
 }  // namespace oquz::programs

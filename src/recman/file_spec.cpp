@@ -74,18 +74,18 @@ Status parse_create_spec(ConstArea file_spec, FileSpec& out) {
   return Status::kOk;
 }
 
-std::string write_create_spec(const FileSpec& spec) {
+std::string write_create_spec(const FileSpec& file_spec) {
   std::size_t segments = 0;
-  for (const KeyDefinition& key : spec.keys) segments += key.segments.size();
+  for (const KeyDefinition& key : file_spec.keys) segments += key.segments.size();
   std::string bytes(kSpecPartSize * (1 + segments), '0');
   const Area area(bytes.data(), bytes.size());
   auto put = [&area](std::size_t offset, std::uint16_t value) { core::write_u16(area.subspan(offset, 2), value); };
-  put(0, spec.record_length);
-  put(2, spec.page_size);
-  put(4, static_cast<std::uint16_t>(spec.keys.size()));
-  put(10, spec.file_flags);
+  put(0, file_spec.record_length);
+  put(2, file_spec.page_size);
+  put(4, static_cast<std::uint16_t>(file_spec.keys.size()));
+  put(10, file_spec.file_flags);
   std::size_t offset = kSpecPartSize;
-  for (const KeyDefinition& key : spec.keys) {
+  for (const KeyDefinition& key : file_spec.keys) {
     for (const KeySegment& segment : key.segments) {
       put(offset, segment.position);
       put(offset + 2, segment.length);

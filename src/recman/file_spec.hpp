@@ -62,9 +62,9 @@ inline constexpr std::size_t kMaxKeys = 119;
 // many, 29 for a zero-length segment, 27 for a segment outside the record.
 [[nodiscard]] Status parse_create_spec(ConstArea file_spec, FileSpec& out);
 
-// The data buffer of a create for SPEC: the file part and one segment per
+// The data buffer of a create for FILE_SPEC: the file part and one segment per
 // key segment, each segment's flags as given, every reserved byte "0".
-std::string write_create_spec(const FileSpec& spec);
+std::string write_create_spec(const FileSpec& file_spec);
 
 // The catalogue's text form of the keys, and back (nullopt when malformed).
 std::string keys_to_text(const std::vector<KeyDefinition>& keys);
