@@ -44,9 +44,9 @@ std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, s
                                   SpoolFileSpec& file_spec) {
   using recman::KeyDefinition;
   using recman::KeySegment;
-  recman::FileSpec file_spec{.record_length = record_length, .page_size = page_size, .file_flags = kIndexBalancing, .keys = {}};
+  recman::FileSpec layout{.record_length = record_length, .page_size = page_size, .file_flags = kIndexBalancing, .keys = {}};
   if (file == SpoolFile::kHeader) {
-    file_spec.keys = {
+    layout.keys = {
         KeyDefinition{{KeySegment{1, 11, kModifiable}}},
         KeyDefinition{{KeySegment{1, 3, kDuplicates | kModifiable | kSegmented},
                        KeySegment{143, 8, kDuplicates | kModifiable | kSegmented},
@@ -54,9 +54,9 @@ std::size_t build_spool_file_spec(SpoolFile file, std::uint16_t record_length, s
     };
   } else {
     const std::uint16_t key_length = file == SpoolFile::kLine ? 12 : 11;
-    file_spec.keys = {KeyDefinition{{KeySegment{1, key_length, kDuplicates | kModifiable}}}};
+    layout.keys = {KeyDefinition{{KeySegment{1, key_length, kDuplicates | kModifiable}}}};
   }
-  const std::string bytes = recman::write_create_spec(file_spec);
+  const std::string bytes = recman::write_create_spec(layout);
   std::fill(file_spec.begin(), file_spec.end(), '0');
   std::copy(bytes.begin(), bytes.end(), file_spec.begin());
   return bytes.size();
