@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build's packages when missing, builds oquz, makes a fresh installation with the default settings that the
-# program carries, and runs the module's job as far as it is built: an
-# incentive-account record inserted through its file program (which creates
-# the file on first use), read back read-only, and the file listed.
+# Installs the build's packages when missing, builds oquz, makes a fresh
+# sample installation with the default settings that the program carries,
+# and runs the day's work on it: each step of scripts/sample/ in the order
+# of its name (the step scripts see OQUZ, the built binary, and OQUZ_HOME,
+# the installation).
 # Usage: scripts/run.sh [INSTALLATION-DIR]   (default: build/installation)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,10 +11,12 @@ home=${1:-build/installation}
 ./scripts/setup.sh
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/normal -j"$(nproc)" --target oquz >/dev/null
-oquz=build/normal/oquz
+export OQUZ="$PWD/build/normal/oquz"
 rm -rf "$home"
-"$oquz" init "$home"
-account=000100100100000012345
-"$oquz" -C "$home" call OQUZA05 00002 "$account" 0000000 0000 000
-"$oquz" -C "$home" call OQUZA05 00005 "$account" 0000000 0000 00r
-"$oquz" -C "$home" dump OQUZA05
+"$OQUZ" init "$home"
+export OQUZ_HOME
+OQUZ_HOME="$(cd "$home" && pwd)"
+for step in scripts/sample/*.sh; do
+  echo "== $(basename "$step" .sh)"
+  bash "$step"
+done
