@@ -72,9 +72,9 @@ FileDefinition single_key(std::string_view code, std::uint16_t record_length, st
 }
 
 // The accounting movement file's key paths. Path 4 is the primary order
-// without the movement code; path 6 the whole-day order (company, date,
-// office, code, account, voucher); path 7 the same after the writer's user
-// code (the cash box).
+// without the movement code; path 6 the summaries' whole-day order (company,
+// currency, office, date, account, code, auxiliary, then the voucher); path 7
+// the same with the writer's user code (the cash box) after the company.
 std::vector<KeyDefinition> accounting_movement_keys() {
   std::vector<KeyDefinition> keys;
   keys.push_back(KeyDefinition{{{0, 69}}, true, true});
@@ -83,9 +83,9 @@ std::vector<KeyDefinition> accounting_movement_keys() {
   keys.push_back(shared_prefix(66));
   keys.push_back(shared({{0, 4}, {4, 3}, {10, 3}, {13, 6}, {19, 8}, {27, 1}, {28, 6}, {34, 30}, {64, 4}, {68, 1}}));
   keys.push_back(shared_prefix(57));
-  keys.push_back(shared({{0, 4}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {27, 1}, {28, 6}, {64, 4}, {13, 6}}));
+  keys.push_back(shared({{0, 4}, {4, 3}, {10, 3}, {19, 8}, {34, 30}, {7, 3}, {64, 4}, {27, 1}, {28, 6}, {13, 3}}));
   keys.push_back(shared(
-      {{0, 4}, {181, 5}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {64, 4}, {27, 1}, {28, 6}, {13, 6}, {4, 3}, {68, 1}}));
+      {{0, 4}, {181, 5}, {4, 3}, {10, 3}, {19, 8}, {34, 30}, {7, 3}, {64, 4}, {27, 1}, {28, 6}, {13, 6}, {68, 1}}));
   return keys;
 }
 

@@ -6,6 +6,8 @@
 
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
+#include "programs/oquzt14a.hpp"
+#include "programs/oquzt15a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {
@@ -54,6 +56,8 @@ void register_module_programs(host::Runtime& runtime) {
       "OQUZR01", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzr01>(rt); },
       true);
   runtime.register_alias("OLEHR01", "OQUZR01");
+  runtime.register_program("OQUZT14A", make_oquzt14a, true);
+  runtime.register_program("OQUZT15A", make_oquzt15a, true);
 }
 
 void register_sibling_file_programs(host::Runtime& runtime) { register_file_programs(runtime, sibling_files(), false); }
