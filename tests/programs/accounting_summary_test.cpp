@@ -103,7 +103,7 @@ TEST_F(Summaries, KeyPathsAndCashBoxModes) {
   // key path 7 would have split the first account around the second.
   const std::vector<std::string> whole_day =
       lines_of({heading14({}),
-                {account("100.00", "1101 CAJA GENERAL", "40.00"), account("25.00", "2101 BANCOS", "")},
+                {account("100.00", "1.1.01 CAJA GENERAL [   01]", "40.00"), account("25.00", "2.1.01 BANCOS [   01]", "")},
                 totals("125.00", "40.00")});
   struct Case {
     const char* mode;
@@ -114,15 +114,15 @@ TEST_F(Summaries, KeyPathsAndCashBoxModes) {
       // A filter reads key path 7, sums only its cash box and shows none.
       {"N", "00001234",
        lines_of({heading14({}),
-                 {account("100.00", "1101 CAJA GENERAL", ""), account("25.00", "2101 BANCOS", "")},
+                 {account("100.00", "1.1.01 CAJA GENERAL [   01]", ""), account("25.00", "2.1.01 BANCOS [   01]", "")},
                  totals("125.00", "")})},
       // Each cash box closes its date, office and company, and the next
       // begins a page with its name (its code when SVEBA10 has none).
       {"S", "00000000",
        lines_of({heading14({.cash_box = "CAJA UNO"}),
-                 {account("100.00", "1101 CAJA GENERAL", ""), account("25.00", "2101 BANCOS", "")},
+                 {account("100.00", "1.1.01 CAJA GENERAL [   01]", ""), account("25.00", "2.1.01 BANCOS [   01]", "")},
                  totals("125.00", ""), heading14({.page = "    2", .cash_box = "00005678"}),
-                 {account("", "1101 CAJA GENERAL", "40.00")}, totals("", "40.00")})},
+                 {account("", "1.1.01 CAJA GENERAL [   01]", "40.00")}, totals("", "40.00")})},
       {"X", "00000000", whole_day},
   };
   for (const Case& c : cases) {
@@ -159,17 +159,16 @@ TEST_F(Summaries, LinesOfOfficesDatesAndAuxiliaries) {
   EXPECT_EQ(run.text,
             text_of(lines_of({
                 heading14({}),
-                {account("10.00", "1101 CAJA GENERAL", ""), account("", "1101 CAJA GENERAL", "5.00"),
+                {account("10.00", "1.1.01 CAJA GENERAL [   01]", ""), account("", "1.1.01 CAJA GENERAL [   01]", "5.00"),
                  total("10.00", "TOTAL  FECHA", "5.00")},
                 heading14({.page = "    2", .date = " 6/03/2023"}),
-                {account("10.00", "1101 CAJA GENERAL", ""), account("20.00", "2101 BANCOS", ""),
+                {account("10.00", "1.1.01 CAJA GENERAL [   01]", ""), account("20.00", "2.1.01 BANCOS [   01]", ""),
                  total("10.00", "TOTAL  FECHA", ""), total("", "TOTAL  OFICINA", "5.00")},
                 heading14({.page = "    3", .office = "002"}),
-                {account("", "1101 CAJA GENERAL", "1,234,567.89"), total("", "TOTAL  FECHA", "1,234,567.89"),
+                {account("", "1.1.01 CAJA GENERAL [   01]", "1,234,567.89"), total("", "TOTAL  FECHA", "1,234,567.89"),
                  total("", "TOTAL  OFICINA", "1,234,567.89"), total("", "TOTAL  EMPRESA", "1,234,572.89")},
             })));
-  // Five printed lines: five account look-ups and edits, and the close.
-  EXPECT_EQ(edits_.size(), 5u);
+  // Five printed lines: five account look-ups, and the close.
   EXPECT_EQ(run.calls_of("Fdula01"), 6);
   // Currency "000" is the national currency without a look-up.
   EXPECT_EQ(run.calls_of("Fdula15"), 1);
@@ -180,10 +179,10 @@ TEST_F(Summaries, APageBreaksAfterTheLineThatTakesTheCounterPastThePageLines) {
   const SummaryRun run = run_summary("OQUZT14A");
   // A heading counts 12 lines: the 49th account line makes 61 > 60.
   ASSERT_EQ(run.text.size(), 10u + 49u + 10u + 1u + 3u);
-  EXPECT_EQ(run.text[58], trimmed(account("1.00", std::string("1049 ") + std::string(kMissing), "")));
+  EXPECT_EQ(run.text[58], trimmed(account("1.00", "1.0.49 " + std::string(kMissing) + " [   01]", "")));
   EXPECT_EQ(std::vector<std::string>(run.text.begin() + 59, run.text.begin() + 69),
             text_of(heading14({.page = "    2", .office = "001"})));
-  EXPECT_EQ(run.text[69], trimmed(account("1.00", std::string("1050 ") + std::string(kMissing), "")));
+  EXPECT_EQ(run.text[69], trimmed(account("1.00", "1.0.50 " + std::string(kMissing) + " [   01]", "")));
   EXPECT_EQ(run.text[70], trimmed(total("50.00", "TOTAL  FECHA", "")));
 }
 
@@ -195,37 +194,30 @@ TEST_F(Summaries, LookUpsFallBackToTheirCodes) {
   add({.currency = "840", .account = "1101", .cents = 10000});
   add({.currency = "978", .office = "000", .account = "1101", .cents = 10000});
   const SummaryRun run = run_summary("OQUZT14A");
-  const std::string text = std::string("1101 ") + std::string(kMissing);
+  const std::string text = "1.1.01 " + std::string(kMissing) + " [   01]";
   EXPECT_EQ(run.text, text_of(lines_of({heading14({.currency = "DOLAR USA"}), {account("100.00", text, "")},
                                         totals("100.00", ""),
                                         heading14({.page = "    2", .currency = "978", .office = ""}),
                                         {account("100.00", text, "")}, totals("100.00", "")})));
-  ASSERT_EQ(edits_.size(), 2u);
-  EXPECT_EQ(edits_[0].name, std::string(kMissing) + " ");
 }
 
+// FDULR120 shows the code and format it was given after the name.
 TEST_F(Summaries, AccountEditArgumentsOfEachProgram) {
   standard_look_ups();
   add({.code = "000", .account = "1101", .cents = 100});
   add({.code = "015", .account = "1101", .cents = 100});
   struct Case {
     const char* program;
-    const char* first_code;
-    const char* second_code;
-  } cases[] = {{"OQUZT14A", "   ", "   "}, {"OQUZT15A", "000", "015"}};
+    const char* first;
+    const char* second;
+  } cases[] = {{"OQUZT14A", "1.1.01 CAJA GENERAL [   01]", "1.1.01 CAJA GENERAL [   04]"},
+               {"OQUZT15A", "1.1.01 CAJA GENERAL [00001]", "1.1.01 CAJA GENERAL [01504]"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    edits_.clear();
-    (void)run_summary(c.program);
-    const std::string account_argument = "1101" + std::string(31, ' ');
-    const std::string name = "CAJA GENERAL" + std::string(28, ' ');
-    ASSERT_EQ(edits_.size(), 2u);
-    EXPECT_EQ(edits_[0].account, account_argument);
-    EXPECT_EQ(edits_[0].name, name);
-    EXPECT_EQ(edits_[0].code, c.first_code);
-    EXPECT_EQ(edits_[0].format, "01");
-    EXPECT_EQ(edits_[1].code, c.second_code);
-    EXPECT_EQ(edits_[1].format, "04");
+    const SummaryRun run = run_summary(c.program);
+    ASSERT_EQ(run.text.size(), 15u);
+    EXPECT_EQ(run.text[10], trimmed(account("1.00", c.first, "")));
+    EXPECT_EQ(run.text[11], trimmed(account("1.00", c.second, "")));
   }
 }
 
@@ -239,13 +231,15 @@ TEST_F(Summaries, ThePreliminarySummaryCoversEveryCompany) {
   add({.company = "0001", .account = "1101", .cents = 10000});
   add({.company = "0002", .account = "1101", .cents = 20000});
 
-  const std::vector<std::string> company2 =
-      lines_of({{account("200.00", "1101 CAJA NORTE", "")}, totals("200.00", "")});
+  auto company2 = [](std::string_view text) {
+    return lines_of({{account("200.00", text, "")}, totals("200.00", "")});
+  };
   const SummaryRun preliminary = run_summary("OQUZT15A");
   EXPECT_EQ(preliminary.text,
-            text_of(lines_of({heading15({.time = "14 05"}), {account("100.00", "1101 CAJA GENERAL", "")},
+            text_of(lines_of({heading15({.time = "14 05"}), {account("100.00", "1.1.01 CAJA GENERAL [00001]", "")},
                               totals("100.00", ""),
-                              heading15({.page = "    2", .office = "OFICINA NORTE", .time = "14 05"}), company2})));
+                              heading15({.page = "    2", .office = "OFICINA NORTE", .time = "14 05"}),
+                              company2("1.1.01 CAJA NORTE [00001]")})));
   EXPECT_EQ(preliminary.header.substr(192, 8), "OQUZT15 ");
   // Five closes: FDULA06 and FDULA02 are not called.
   EXPECT_EQ(preliminary.calls_of("Fdula06"), 0);
@@ -253,7 +247,8 @@ TEST_F(Summaries, ThePreliminarySummaryCoversEveryCompany) {
 
   // OQUZT14A starts at the run's company.
   const SummaryRun main = run_summary("OQUZT14A");
-  EXPECT_EQ(main.text, text_of(lines_of({heading14({.office = "OFICINA NORTE", .time = "14:05"}), company2})));
+  EXPECT_EQ(main.text, text_of(lines_of({heading14({.office = "OFICINA NORTE", .time = "14:05"}),
+                                         company2("1.1.01 CAJA NORTE [   01]")})));
   EXPECT_EQ(main.header.substr(192, 8), "OQUZT14 ");
   EXPECT_EQ(main.calls_of("Fdula06"), 1);
   EXPECT_EQ(main.calls_of("Fdula02"), 1);
@@ -270,7 +265,6 @@ TEST_F(Summaries, AFirstReadAtTheEndOfTheFileOpensAndClosesAnEmptyReport) {
   EXPECT_TRUE(run.text.empty());
   EXPECT_TRUE(run.spool.empty());
   EXPECT_FALSE(run.header.empty());
-  EXPECT_TRUE(edits_.empty());
   // Each look-up program is called once: its close.
   for (const char* name : {"Fdula01", "Fdula15", "Sveba05", "Sveba10"}) EXPECT_EQ(run.calls_of(name), 1) << name;
 }
@@ -284,13 +278,13 @@ TEST_F(Summaries, AReadErrorPrintsNoTotalsAndTheNextCallStartsFromZeroSums) {
   // the second is summed and never printed, no total follows.
   store_->inject_fault(recman::FaultRule{"OQUZA09.DAT", 6, recman::Status::kIoError, 1, 1});
   const SummaryRun failed = run_summary("OQUZT14A");
-  EXPECT_EQ(failed.text, text_of(lines_of({heading14({}), {account("100.00", "1101 CAJA GENERAL", "")}})));
+  EXPECT_EQ(failed.text, text_of(lines_of({heading14({}), {account("100.00", "1.1.01 CAJA GENERAL [   01]", "")}})));
 
   const SummaryRun again = run_summary("OQUZT14A");
   EXPECT_EQ(again.text,
             text_of(lines_of({heading14({}),
-                              {account("100.00", "1101 CAJA GENERAL", ""), account("25.00", "2101 BANCOS", ""),
-                               account("5.00", std::string("3101 ") + std::string(kMissing), "")},
+                              {account("100.00", "1.1.01 CAJA GENERAL [   01]", ""), account("25.00", "2.1.01 BANCOS [   01]", ""),
+                               account("5.00", "3.1.01 " + std::string(kMissing) + " [   01]", "")},
                               totals("130.00", "")})));
 }
 
@@ -298,7 +292,7 @@ TEST_F(Summaries, ASecondCallShowsItsOwnCurrencyAndEnvironment) {
   add_currency("0001", "840", "DOLAR USA");
   standard_look_ups();
   add({.currency = "840", .account = "1101", .cents = 10000});
-  const std::vector<std::string> body = lines_of({{account("100.00", "1101 CAJA GENERAL", "")}, totals("100.00", "")});
+  const std::vector<std::string> body = lines_of({{account("100.00", "1.1.01 CAJA GENERAL [   01]", "")}, totals("100.00", "")});
 
   set(ca::kEnvironment, "2");
   const SummaryRun training = run_summary("OQUZT14A");

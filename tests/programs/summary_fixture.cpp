@@ -16,25 +16,6 @@ namespace {
 namespace ca = core::ca;
 using M = AccountingMovementRecord;
 
-// The account edit as the tests have it: the account's 30 characters without
-// their trailing spaces, a space and the name, noting what it received.
-class AccountEdit final : public host::Program {
- public:
-  AccountEdit(host::Runtime& runtime, std::vector<EditCall>& calls) : Program(runtime), calls_(calls) {}
-  std::span<const std::size_t> parameter_sizes() const override { return kSizes; }
-  void main(host::Params p) override {
-    auto text = [](ConstArea a) { return std::string(a.begin(), a.end()); };
-    calls_.push_back({text(p[1]), text(p[4]), text(p[6]), text(p[8])});
-    const std::string edited =
-        std::string(core::read_text_trimmed(p[1].first(30))) + " " + std::string(core::read_text_trimmed(p[6]));
-    core::write_text(p[3], edited);
-  }
-
- private:
-  static constexpr std::array<std::size_t, 9> kSizes{ca::kSize, 35, 35, 100, 3, 4, 40, 2, 2};
-  std::vector<EditCall>& calls_;
-};
-
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');
@@ -59,10 +40,6 @@ int SummaryRun::calls_of(std::string_view logged_name) const {
 
 SummaryTest::SummaryTest() {
   clock_.set("20230305", "09071234");
-  if (!runtime_->has_program("FDULR120")) {
-    runtime_->register_program(
-        "FDULR120", [this](host::Runtime& rt) { return std::make_unique<AccountEdit>(rt, edits_); }, false);
-  }
   set(ca::kProcessDate, "20230305");
   set(ca::kCompanyCode, "0001");
   set(ca::kCompanyHeading, padded("CAJA DE AHORROS DEL SUR", 44) + "CASA CENTRAL");

@@ -32,11 +32,6 @@ struct Movement {
   std::uint32_t cash_box = 1234;
 };
 
-// What FDULR120 received at one call: arguments 2, 5, 7 and 9.
-struct EditCall {
-  std::string account, code, name, format;
-};
-
 struct SummaryRun {
   std::vector<std::string> text;   // the text report's lines
   std::vector<std::string> spool;   // the run's spool line records
@@ -64,8 +59,6 @@ class SummaryTest : public InstallationTest {
   // Every record of CODE's file, in key order.
   std::vector<std::string> records_of(std::string_view code);
   std::vector<std::string> records_at(std::string_view path);
-
-  std::vector<EditCall> edits_;
 };
 
 // A line of WIDTH spaces with each text at its column (from 1).
