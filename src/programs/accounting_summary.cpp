@@ -80,7 +80,7 @@ bool same(const std::array<char, N>& field, ConstArea bytes) {
 AccountingSummary::AccountingSummary(host::Runtime& runtime, const summary::Profile& profile)
     : Program(runtime),
       profile_(profile),
-      parameter_sizes_(summary::kParameterSizes.begin(), summary::kParameterSizes.end()),
+      parameter_sizes_(profile.parameter_sizes.begin(), profile.parameter_sizes.end()),
       errors_(*this),
       resolver_(*this, errors_),
       log_(*this, profile.program_id),

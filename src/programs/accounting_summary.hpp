@@ -128,6 +128,10 @@ enum class Close {
   kOfficeNames,     // SVEBA05
 };
 
+// The parameters of a summary call: CASH-BOX-MODE X(1), CODE-FILTER X(3),
+// CASH-BOX-FILTER 9(8).
+inline constexpr std::array<std::size_t, 4> kParameterSizes{core::ca::kSize, 1, 3, 8};
+
 struct Profile {
   std::string_view program_id;         // the process log's program, "OQUZT14A"
   std::string_view ca_program_name;    // CA-PROGRAM-NAME
@@ -141,11 +145,8 @@ struct Profile {
   // ACCESS-KEY-NUMBER of the movement program's close; nothing: as the last
   // read left it.
   std::optional<std::uint16_t> movement_close_key_number;
+  std::span<const std::size_t> parameter_sizes = kParameterSizes;
 };
-
-// The parameters of a summary call: CASH-BOX-MODE X(1), CODE-FILTER X(3),
-// CASH-BOX-FILTER 9(8).
-inline constexpr std::array<std::size_t, 4> kParameterSizes{core::ca::kSize, 1, 3, 8};
 
 }  // namespace summary
 
@@ -187,6 +188,7 @@ class AccountingSummary : public host::Program {
   // What a hook works on.
   Selection& selection() { return selection_; }
   frame::AccessSet& access() { return access_; }
+  frame::FileErrorReport& errors() { return errors_; }
   ConstArea movement() const { return movement_; }
   std::span<const Area> movement_key_buffers() const { return movement_keys_; }
   std::string_view current_company() const { return {current_company_.data(), current_company_.size()}; }

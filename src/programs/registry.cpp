@@ -8,6 +8,7 @@
 #include "programs/oquzr01.hpp"
 #include "programs/oquzt14a.hpp"
 #include "programs/oquzt15a.hpp"
+#include "programs/oquzt16a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {
@@ -58,6 +59,7 @@ void register_module_programs(host::Runtime& runtime) {
   runtime.register_alias("OLEHR01", "OQUZR01");
   runtime.register_program("OQUZT14A", make_oquzt14a, true);
   runtime.register_program("OQUZT15A", make_oquzt15a, true);
+  runtime.register_program("OQUZT16A", make_oquzt16a, true);
 }
 
 void register_sibling_file_programs(host::Runtime& runtime) { register_file_programs(runtime, sibling_files(), false); }

@@ -35,7 +35,8 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
 std::vector<suite::SuiteFile> file_catalogue();
 
 // The module's own programs of this layer: the file programs, the file
-// creator under both its names and the accounting summaries.
+// creator under both its names, the accounting summaries and the definitive
+// posting.
 void register_module_programs(host::Runtime& runtime);
 // One file program per row of the sibling file table.
 void register_sibling_file_programs(host::Runtime& runtime);

@@ -64,7 +64,7 @@ void SummaryTest::insert(std::string_view code, const std::string& record) {
   ASSERT_EQ(access.status(), "0000000") << code;
 }
 
-void SummaryTest::add(const Movement& m) {
+std::string SummaryTest::add(const Movement& m) {
   std::string record(M::kSize, ' ');
   Area r(record);
   core::write_text(core::at(r, M::kMovementCompany), m.company);
@@ -84,18 +84,20 @@ void SummaryTest::add(const Movement& m) {
   core::write_packed(core::at(r, M::kMovementSecondAmount), 0, true);
   core::write_packed(core::at(r, M::kMovementUserCode), m.cash_box, false);
   insert("OQUZA09", record);
+  return record;
 }
 
 void SummaryTest::add_currency(std::string_view company, std::string_view currency, std::string_view name) {
   insert("FDULA15", std::string(company) + std::string(currency) + padded(name, 20));
 }
 
-void SummaryTest::add_office(std::string_view company, std::string_view office, std::string_view name) {
+void SummaryTest::add_office(std::string_view company, std::string_view office, std::string_view name,
+                             std::string_view posting_office) {
   std::string record(504, ' ');
   record.replace(0, 4, company);
   record.replace(4, 3, office);
   record.replace(7, 25, padded(name, 25));
-  record.replace(72, 3, office);
+  record.replace(72, 3, posting_office.empty() ? office : posting_office);
   insert("SVEBA05", record);
 }
 
@@ -125,10 +127,14 @@ std::vector<std::string> SummaryTest::records_of(std::string_view code) {
 
 SummaryRun SummaryTest::run_summary(std::string_view program, std::string_view mode, std::string_view code,
                                     std::string_view filter) {
+  return run_report(program, {std::string(mode), std::string(code), std::string(filter)});
+}
+
+SummaryRun SummaryTest::run_report(std::string_view program, std::vector<std::string> arguments) {
   const std::size_t log_before = log_text("process.log").size();
-  std::string mode_area(mode), code_area(code), filter_area(filter);
-  const std::array<Area, 4> params{Area(common_), Area(mode_area), Area(code_area), Area(filter_area)};
-  runtime_->run(program, host::Params(params));
+  std::vector<Area> params{Area(common_)};
+  for (std::string& argument : arguments) params.emplace_back(argument);
+  return_code_ = runtime_->run(program, host::Params(params));
 
   SummaryRun result;
   result.process_log = log_text("process.log").substr(log_before);

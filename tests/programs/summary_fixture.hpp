@@ -47,15 +47,23 @@ class SummaryTest : public InstallationTest {
 
   // Inserts RECORD into CODE's file through its file program.
   void insert(std::string_view code, const std::string& record);
-  void add(const Movement& movement);
+  // The movement's 404 bytes as inserted.
+  std::string add(const Movement& movement);
   void add_currency(std::string_view company, std::string_view currency, std::string_view name);
-  void add_office(std::string_view company, std::string_view office, std::string_view name);
+  // POSTING_OFFICE: the office the entries carry (bytes 72-74), by default
+  // the office itself.
+  void add_office(std::string_view company, std::string_view office, std::string_view name,
+                  std::string_view posting_office = "");
   void add_cash_box(std::uint32_t cash_box, std::string_view name);
   void add_account(std::string_view company, std::string_view account, std::string_view name);
 
   void set(core::Field field, std::string_view text);
   SummaryRun run_summary(std::string_view program, std::string_view mode = "N", std::string_view code = "000",
                          std::string_view filter = "00000000");
+  // The run of PROGRAM with the common area and ARGUMENTS; its return code
+  // in RETURN_CODE.
+  SummaryRun run_report(std::string_view program, std::vector<std::string> arguments);
+  std::int32_t return_code_ = 0;
   // Every record of CODE's file, in key order.
   std::vector<std::string> records_of(std::string_view code);
   std::vector<std::string> records_at(std::string_view path);
