@@ -32,7 +32,8 @@ report=$(ls -t "$OQUZ_HOME"/drives/*/TARQ/TEXTOS/*/RESUMEN_DEFINITIVO* | head -n
 echo "-- $(basename "$report")"
 cat "$report"
 echo "-- FDULA02, the entries posted"
-"$OQUZ" dump FDULA02 | cut -c1-104
+# (a day without movements posts no entry: the file may not exist)
+"$OQUZ" dump FDULA02 2>/dev/null | cut -c1-104 || echo "(no entries)"
 echo "-- FDULA06, the counters (the last number at bytes 49-52)"
 "$OQUZ" dump FDULA06 --hex
 echo "-- FDULA192, the posted days"
@@ -43,4 +44,4 @@ if post; then
   echo "the day was posted twice" >&2
   exit 1
 fi
-echo "refused; FDULA02 still holds $("$OQUZ" dump FDULA02 | wc -l) entries"
+echo "refused; FDULA02 still holds $( ("$OQUZ" dump FDULA02 2>/dev/null || true) | wc -l) entries"

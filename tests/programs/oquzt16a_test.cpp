@@ -35,6 +35,11 @@ std::string padded(std::string_view text, std::size_t width) {
   return out;
 }
 
+// An account line with its debit (the summaries' first amount column).
+std::string account_text(std::string_view debit, std::string_view text) {
+  return line({{4, std::string(20 - debit.size(), ' ') + std::string(debit)}, {27, text}});
+}
+
 class Definitive : public SummaryTest {
  protected:
   Definitive() {
@@ -283,6 +288,57 @@ TEST_F(Definitive, TheMarkIsInsertedThenUpdatedWithItsChangeLogRecords) {
     EXPECT_EQ(record.substr(61, 3500), padded(mark, 3500));
   }
   EXPECT_TRUE(records_of("FDULA02").empty());
+}
+
+// "N" reads key path 6, any other mode key path 7; only "S" breaks by cash
+// box. Every mode marks the day.
+TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
+  add_office("0001", "001", "OFICINA CENTRAL");
+  add_account("0001", "1101", "CAJA GENERAL");
+  add_account("0001", "2101", "BANCOS");
+  add({.account = "1101", .cents = 100, .cash_box = 1});
+  add({.account = "2101", .cents = 200, .cash_box = 1});
+  add({.account = "1101", .cents = 400, .cash_box = 2});
+  const std::string first = trimmed(account_text("1.00", "1.1.01 CAJA GENERAL [00001]"));
+  struct Case {
+    const char* mode;
+    const char* date;
+    std::vector<std::string> lines;  // the account lines
+    std::initializer_list<int> days;
+    int company_totals;
+  } cases[] = {
+      {"N", "20230305",
+       {trimmed(account_text("5.00", "1.1.01 CAJA GENERAL [00001]")), trimmed(account_text("2.00", "2.1.01 BANCOS [00001]"))},
+       {5},
+       1},
+      {"S", "20230306",
+       {first, trimmed(account_text("2.00", "2.1.01 BANCOS [00001]")),
+        trimmed(account_text("4.00", "1.1.01 CAJA GENERAL [00001]"))},
+       {5, 6},
+       2},
+      // Key path 7 without cash-box breaks: the first account's group is
+      // interrupted by the second account and printed twice.
+      {"X", "20230307",
+       {first, trimmed(account_text("2.00", "2.1.01 BANCOS [00001]")),
+        trimmed(account_text("4.00", "1.1.01 CAJA GENERAL [00001]"))},
+       {5, 6, 7},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    set(ca::kProcessDate, c.date);
+    const SummaryRun run = definitive("N", " ", c.mode);
+    EXPECT_EQ(error_flag(), "0");
+    std::vector<std::string> lines;
+    int company_totals = 0;
+    for (const std::string& l : run.text) {
+      if (l.find(" [000") != std::string::npos) lines.push_back(l);
+      if (l.find("TOTAL  EMPRESA") != std::string::npos) ++company_totals;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(company_totals, c.company_totals);
+    EXPECT_EQ(records_of("FDULA192"), std::vector<std::string>{posted_days(c.days)});
+  }
 }
 
 TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
