@@ -38,13 +38,14 @@ RateCheckResult RateCheck::run(Area common, frame::AccessSet& access, Area produ
     return RateCheckResult::kFailed;
   }
   while (status == Status::kOk) {
-    const ConstArea currency = at(ConstArea(product_record), P::kCurrency);
-    if (!core::text_equals(currency, kNationalCurrency)) {
-      // One look-up for consecutive products of one company and currency.
+    const ConstArea product(product_record);
+    if (!core::text_equals(at(product, P::kCurrency), kNationalCurrency)) {
+      // One look-up for consecutive products of one company and currency:
+      // the company of the last rate key and LAST-RATE-KEY ("0" + currency).
       const bool same_as_last =
-          std::equal(at(ConstArea(product_record), P::kCompany).begin(), at(ConstArea(product_record), P::kCompany).end(),
-                     at(ConstArea(rate_record_), RateRecord::kCompany).begin()) &&
-          last_rate_key_[0] == '0' && std::equal(currency.begin(), currency.end(), last_rate_key_.begin() + 1);
+          core::read_text(at(product, P::kCompany)) == core::read_text(at(ConstArea(rate_record_), RateKey::kCompany)) &&
+          last_rate_key_[0] == '0' &&
+          core::read_text(at(product, P::kCurrency)) == core::read_text(ConstArea(last_rate_key_).subspan(1));
       if (!same_as_last) {
         const RateCheckResult found = lookup(common, access, product_record);
         if (found != RateCheckResult::kPassed) return found;

@@ -48,12 +48,13 @@ class RateCheckTest : public Installation {
     check_log_ = log_text("process.log").substr(before);
     return result_;
   }
-  // A savings product of company 0001 in CURRENCY.
-  void product(std::string_view code, std::string_view currency) {
-    load("OBRUA01", "0001" + std::string(code) + std::string(currency));
+  // A savings product in CURRENCY, and a rate record of FILE.
+  void product(std::string_view code, std::string_view currency, std::string_view company = "0001") {
+    load("OBRUA01", std::string(company) + std::string(code) + std::string(currency));
   }
-  void rate(std::string_view file, std::string_view currency, std::string_view date = "20261130") {
-    load(file, "0001" + std::string(currency) + std::string(date));
+  void rate(std::string_view file, std::string_view currency, std::string_view date = "20261130",
+            std::string_view company = "0001") {
+    load(file, std::string(company) + std::string(currency) + std::string(date));
   }
   // The rate reads of the last check.
   std::size_t rate_reads() const {
@@ -83,17 +84,20 @@ TEST_F(RateCheckTest, NoProductFileAndOnlyNationalProductsPass) {
 }
 
 TEST_F(RateCheckTest, OneLookUpPerRunOfOneCurrency) {
-  // Products in key order: 840, 840, 978, then 840 again after another currency.
+  // Products in key order: 840, 840, 978, then 840 again after another
+  // currency, then 840 of another company.
   product("101", "840");
   product("102", "840");
   product("103", "978");
   product("104", "840");
+  product("101", "840", "0002");
   for (std::string_view file : {"FDULA16", "OWIBA01"}) {
     rate(file, "840");
     rate(file, "978");
+    rate(file, "840", "20261130", "0002");
   }
   EXPECT_EQ(check(), RateCheckResult::kPassed);
-  EXPECT_EQ(rate_reads(), 3u);
+  EXPECT_EQ(rate_reads(), 4u);
   EXPECT_EQ(product_key_after_, "0000000000");
 }
 
