@@ -4,18 +4,30 @@
 // creators and the dictionary of the store, and the logs reach their files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/common_area.hpp"
+#include "core/encoding.hpp"
 #include "installation_fixture.hpp"
+#include "programs/registry.hpp"
+#include "suite/common_area_builder.hpp"
+#include "suite/dictionary.hpp"
+#include "suite/settings.hpp"
+#include "support/temp_dir.hpp"
 
 namespace oquz::programs::testing {
 namespace {
 
-TEST_F(InstallationTest, EveryProgramIsRegisteredByName) {
+TEST_F(Installation, EveryProgramIsRegisteredByName) {
   for (const FileDefinition* file : all_files()) EXPECT_TRUE(runtime_->has_program(file->code)) << file->code;
   for (std::string_view name : {"OQUZR01", "OLEHR01", "_BTRV"}) EXPECT_TRUE(runtime_->has_program(name)) << name;
   for (std::string_view name : suite::stand_in_names()) EXPECT_TRUE(runtime_->has_program(name)) << name;
 }
 
-TEST_F(InstallationTest, FileProgramsCreateTheirFilesThroughTheRealCreators) {
+TEST_F(Installation, FileProgramsCreateTheirFilesThroughTheRealCreators) {
   // OQUZA05 through the module's creator, OQUZA09 and a sibling file
   // through the suite's, each inserting and reading back in its first calls.
   for (std::string_view code : {"OQUZA05", "OQUZA09", "OBRUA04"}) {

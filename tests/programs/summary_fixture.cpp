@@ -51,18 +51,10 @@ SummaryTest::SummaryTest() {
 }
 
 void SummaryTest::set(core::Field field, std::string_view text) {
-  core::write_text(core::at(Area(common_), field), text);
+  set_common(field, text);
 }
 
-void SummaryTest::insert(std::string_view code, const std::string& record) {
-  const FileDefinition* file = find_file(code);
-  ASSERT_NE(file, nullptr) << code;
-  Access access(file->record_length, std::vector<std::size_t>(file->key_areas.begin(), file->key_areas.end()));
-  access.put(record);
-  access.set("00002", "0000", "000");
-  run(code, access);
-  ASSERT_EQ(access.status(), "0000000") << code;
-}
+void SummaryTest::insert(std::string_view code, const std::string& record) { load(code, record); }
 
 std::string SummaryTest::add(const Movement& m) {
   std::string record(M::kSize, ' ');
@@ -110,20 +102,9 @@ void SummaryTest::add_account(std::string_view company, std::string_view account
   insert("FDULA01", std::string(company) + padded(account, 30) + padded(name, 40));
 }
 
-std::vector<std::string> SummaryTest::records_at(std::string_view path) {
-  std::vector<std::string> out;
-  const auto mapped = paths_.map(path);
-  if (!mapped) return out;
-  (void)store_->for_each_record(mapped->canonical, 0, [&](ConstArea r) {
-    out.emplace_back(r.data(), r.size());
-    return true;
-  });
-  return out;
-}
+std::vector<std::string> SummaryTest::records_at(std::string_view path) { return records(canonical(std::string(path))); }
 
-std::vector<std::string> SummaryTest::records_of(std::string_view code) {
-  return records_at(suite::data_file_path(settings_, code));
-}
+std::vector<std::string> SummaryTest::records_of(std::string_view code) { return records(canonical_of(code)); }
 
 SummaryRun SummaryTest::run_summary(std::string_view program, std::string_view mode, std::string_view code,
                                     std::string_view filter) {

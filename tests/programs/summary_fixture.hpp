@@ -41,7 +41,7 @@ struct SummaryRun {
   int calls_of(std::string_view logged_name) const;
 };
 
-class SummaryTest : public InstallationTest {
+class SummaryTest : public Installation {
  public:
   SummaryTest();
 
