@@ -187,6 +187,7 @@ void AccountingSummary::set_up_heading(Area common) {
   // The training marker follows this call's environment.
   environment_ = padded(at(ca_area, ca::kEnvironment)[0] == '2' ? kTrainingMarker : "", summary::kEnvironmentFieldSize);
   company_heading_ = std::string(core::read_text(at(ca_area, ca::kCompanyHeading)));
+  frame::check_dormant_switch(ca_area);
   process_date_ = core::read_digits(at(ca_area, ca::kProcessDate));
   const host::Digits8 now = runtime().clock().time();
   start_time_ = core::read_digits(ConstArea(now.data(), 4));
@@ -522,6 +523,7 @@ void AccountingSummary::build_end_of_run_steps() {
         break;
     }
   }
+  steps_.record_counters = &record_counters_;
   end_of_run_steps(steps_);
   steps_built_ = true;
 }

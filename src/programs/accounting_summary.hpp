@@ -47,6 +47,7 @@
 #include "frame/file_error_report.hpp"
 #include "frame/file_path.hpp"
 #include "frame/process_log.hpp"
+#include "frame/record_counters.hpp"
 #include "host/program.hpp"
 #include "programs/accounting_movement.hpp"
 #include "programs/office_record.hpp"
@@ -253,6 +254,7 @@ class AccountingSummary : public host::Program {
   report::ReportOutput report_;
   report::EndOfRun end_of_run_;
   report::EndOfRunSteps steps_;
+  frame::RecordCounters record_counters_;
   bool steps_built_ = false;
   char report_print_switch_ = 'N';
 
