@@ -17,6 +17,7 @@
 //   SVEBR999  the program name for a one-character code ("I": the movement
 //             program)
 //   OMYZR01, SVEBR776  the suite's file creators
+//   FDULR120  the accounting module's edit of an account for printing
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.
