@@ -12,6 +12,7 @@
 
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
+#include "programs/accounting_movement.hpp"
 #include "recman/file_spec.hpp"
 
 namespace oquz::programs {
@@ -91,11 +92,12 @@ std::vector<KeyDefinition> accounting_movement_keys() {
 FileDefinition accounting_movement_file(std::string_view code) {
   FileDefinition file;
   file.code = code;
-  file.record_length = 404;
+  file.record_length = AccountingMovementRecord::kSize;
   file.page_size = 2048;
   file.keys = accounting_movement_keys();
-  file.key_areas = {66, 69, 66, 66, 57, 65, 74};
-  for (std::size_t i = 0; i < 7; ++i) file.routes.push_back({kKeyNumbers.at(i), i});
+  const auto& buffers = AccountingMovementRecord::kKeyBufferSizes;
+  file.key_areas.assign(buffers.begin(), buffers.end());
+  for (std::size_t i = 0; i < buffers.size(); ++i) file.routes.push_back({kKeyNumbers.at(i), i});
   file.creator = "OMYZR01";
   file.creator_cancel = CreatorCancel::kNever;
   return file;
