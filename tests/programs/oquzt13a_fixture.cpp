@@ -11,6 +11,7 @@
 #include "programs/file_table.hpp"
 #include "programs/oquzt13a.hpp"
 #include "programs/registry.hpp"
+#include "report/spool_records.hpp"
 #include "report/text_file_name.hpp"
 #include "suite/common_area_builder.hpp"
 #include "suite/dictionary.hpp"
@@ -241,6 +242,34 @@ std::string ListingTest::log_text(std::string_view name) const {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> ListingTest::spool_header_counts() {
+  using H = report::SpoolHeaderRecord;
+  std::vector<std::pair<std::int64_t, std::int64_t>> counts;
+  const auto mapped = paths_.map(suite::data_file_path(settings_, "SGIXA01"));
+  const recman::Status status = store_->for_each_record(mapped->canonical, 0, [&](ConstArea record) {
+    if (core::read_text(core::at(record, H::kProgramId)) == "OQUZT13A") {
+      counts.emplace_back(core::read_packed(core::at(record, H::kPageCount)),
+                          core::read_packed(core::at(record, H::kLineCount)));
+    }
+    return true;
+  });
+  EXPECT_EQ(status, recman::Status::kOk);
+  return counts;
+}
+
+std::vector<std::string> ListingTest::logged_programs() const {
+  std::vector<std::string> names;
+  std::istringstream lines(log_text("process.log"));
+  constexpr std::size_t kPrefix = 9;  // "SVEBR974 "
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("SVEBR974 ") || line.size() < kPrefix + 282) continue;
+    std::string name = line.substr(kPrefix + 262, 20);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace oquz::programs::testing

@@ -39,7 +39,7 @@ struct Mv {
   unsigned number = 1;
   std::string account = "110101";
   char side = '1';
-  std::string description;
+  std::string description{};
   std::int64_t cents = 0;
   std::string currency = "000";
   std::string company = "0001";
@@ -111,6 +111,10 @@ class ListingTest : public ::testing::Test {
   ListingRun run(const ListingParams& params = {});
   void set(core::Field field, std::string_view text);
   std::string log_text(std::string_view name) const;
+  // The page and line counts of every spool header of OQUZT13A, in job order.
+  std::vector<std::pair<std::int64_t, std::int64_t>> spool_header_counts();
+  // The program names of the process-log records written so far, in order.
+  std::vector<std::string> logged_programs() const;
 
   std::filesystem::path root_;
   suite::Settings settings_;
