@@ -72,4 +72,5 @@ printf '%s%s\n' "0001001000" "$(pad 'INCENTIVO AL AHORRO' 30)" | "$OQUZ" load FD
   printf '%s%s%s%s\n' "0001001" "$(pad 'OFICINA CENTRAL' 25)" "$(pad '' 40)" "001"
   printf '%s%s%s%s\n' "0001002" "$(pad 'AGENCIA NORTE' 25)" "$(pad '' 40)" "002"
 } | "$OQUZ" load SVEBA05
-"$OQUZ" dump OQUZA09 | cut -c1-110
+# The movements as the listing reads them (their text part).
+"$OQUZ" dump OQUZA09 | cut -c1-104
