@@ -399,17 +399,18 @@ void Oquzt13a::voucher_total(Area common) {
   held_lines_.clear();
 }
 
-// The total of a wider group: a blank line, the line; SEC.DES. also a blank
-// line after it. None in consistency mode.
+// The total of a wider group, one routine over the levels' table: a blank
+// line, the line, and for SEC.DES. a blank line after it. None in
+// consistency mode.
 void Oquzt13a::break_total(Area common, TotalLevel level) {
   LevelSums& sums = sums_[static_cast<std::size_t>(level)];
   if ((!sums.debit.is_zero() || !sums.credit.is_zero()) && !consistency_mode_) {
     std::string& line = total_lines_[static_cast<std::size_t>(level)];
     lines::put_amounts(line, sums.debit, sums.credit);
     print(common, "02", std::string_view(line).substr(0, lines::kTotalPrinted));
-    const bool sec_des = level == TotalLevel::kSecDes;
-    if (sec_des) print(common, "01", "");
-    if (advance(common, sec_des ? 3 : 2)) page_heading(common);
+    const bool blank_after = lines::total_layout(level).blank_after;
+    if (blank_after) print(common, "01", "");
+    if (advance(common, blank_after ? 3 : 2)) page_heading(common);
   }
   sums = {};
 }

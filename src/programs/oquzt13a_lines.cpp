@@ -14,20 +14,14 @@ constexpr std::size_t kDifference = 131;
 constexpr std::size_t kSignMarker = 148;
 constexpr std::size_t kLabel = 54;
 
-struct TotalLabel {
-  std::string_view text;
-  std::size_t tail_position;  // a closing text after the name field, or 0
-  std::string_view tail;
-};
-
-constexpr std::array<TotalLabel, kTotalLevels> kTotalLabels{{
-    {"*  TOTAL  COMPROBANTE  *", 0, ""},
-    {"*  TOTAL  ", 82, " *"},
-    {"*  TOTAL  SEC.DES.     *", 0, ""},
-    {"*  TOTAL  ", 81, "*"},
-    {"*  TOTAL  ORIGEN       *", 0, ""},
-    {"*  TOTAL  OFICINA  *", 0, ""},
-    {"*  TOTAL  GENERAL      *", 0, ""},
+constexpr std::array<TotalLayout, kTotalLevels> kTotalLayouts{{
+    {"*  TOTAL  COMPROBANTE  *", 0, "", true},
+    {"*  TOTAL  ", 82, " *", false},
+    {"*  TOTAL  SEC.DES.     *", 0, "", true},
+    {"*  TOTAL  ", 81, "*", false},
+    {"*  TOTAL  ORIGEN       *", 0, "", false},
+    {"*  TOTAL  OFICINA  *", 0, "", false},
+    {"*  TOTAL  GENERAL      *", 0, "", false},
 }};
 
 }  // namespace
@@ -95,10 +89,12 @@ std::string voided_line(std::string_view detail_line) {
   return line;
 }
 
+const TotalLayout& total_layout(TotalLevel level) { return kTotalLayouts[static_cast<std::size_t>(level)]; }
+
 std::string blank_total_line(TotalLevel level) {
-  const TotalLabel& label = kTotalLabels[static_cast<std::size_t>(level)];
+  const TotalLayout& label = total_layout(level);
   std::string line(kTotalWidth, ' ');
-  put(line, kLabel, label.text);
+  put(line, kLabel, label.label);
   if (label.tail_position != 0) put(line, label.tail_position, label.tail);
   return line;
 }

@@ -122,6 +122,17 @@ std::string voided_line(std::string_view detail_line);
 // The total lines: one per level, lowest first.
 enum class TotalLevel : std::size_t { kVoucher, kVoucherType, kSecDes, kDate, kOrigin, kOffice, kGeneral };
 inline constexpr std::size_t kTotalLevels = 7;
+// A level's total line: its label from position 54 (a closing text after the
+// name field where it has one), and whether LISTING-BLANK-LINE follows the
+// line (a level line is printed after one blank line, so it counts two lines,
+// three with the blank line after it).
+struct TotalLayout {
+  std::string_view label;
+  std::size_t tail_position;  // 0: no closing text
+  std::string_view tail;
+  bool blank_after;
+};
+const TotalLayout& total_layout(TotalLevel level);
 // The level's line with its label and a blank name field.
 std::string blank_total_line(TotalLevel level);
 inline constexpr std::size_t kVoucherTypeName = 64;  // 18 wide

@@ -222,6 +222,18 @@ TEST_F(ListingCases, ConsistencyModePrintsOnlyVouchersThatDoNotBalanceOrEndOnAMi
   EXPECT_EQ(std::vector<std::string>(out.text.begin(), out.text.begin() + 10), heading({}));
 }
 
+// A voucher longer than any fixed table is held and printed whole.
+TEST_F(ListingCases, ConsistencyModeHoldsAVoucherOfAnyLength) {
+  look_ups();
+  std::vector<Mv> list(5501, Mv{.number = 9, .side = '1', .description = "LARGO", .cents = 1});
+  serve_in_order(list);
+  set(ca::kNormalPageLines, "0099");
+  const ListingRun out = run({.consistency = "S"});
+  EXPECT_EQ(descriptions(out.text).size(), 5501u);
+  ASSERT_FALSE(out.text.empty());
+  EXPECT_EQ(out.text[out.text.size() - 2], total("COMPROBANTE", "55.01", "", "55.01"));
+}
+
 // Gap lines among the vouchers of one group: the trace of a run holds "vN"
 // for the first line of voucher N and each gap line as "gap A-B".
 std::vector<std::string> gap_trace(const std::vector<std::string>& text) {
