@@ -146,19 +146,19 @@ void ListingTest::set(core::Field field, std::string_view text) {
 void ListingTest::load(std::string_view code, const std::vector<std::string>& records) {
   std::string path = code == suite::kDictionaryCode ? suite::dictionary_path(settings_)
                                                     : suite::data_file_path(settings_, code);
-  std::string spec;
+  std::string file_spec;
   std::uint16_t record_length = 0;
   for (const suite::SuiteFile& file : suite::suite_files()) {
-    if (file.code == code) spec = file.create_spec, record_length = file.record_length;
+    if (file.code == code) file_spec = file.create_spec, record_length = file.record_length;
   }
-  if (const FileDefinition* file = find_file(code)) spec = create_spec(*file), record_length = file->record_length;
-  ASSERT_FALSE(spec.empty()) << code;
+  if (const FileDefinition* file = find_file(code)) file_spec = create_spec(*file), record_length = file->record_length;
+  ASSERT_FALSE(file_spec.empty()) << code;
   std::array<char, 128> position{};
-  std::uint16_t length = static_cast<std::uint16_t>(spec.size());
+  std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
   const auto mapped = paths_.map(path);
   ASSERT_TRUE(mapped);
   if (!store_->exists(mapped->canonical)) {
-    ASSERT_EQ(store_->call(14, position, Area(spec), length, Area(path), 0), recman::Status::kOk) << code;
+    ASSERT_EQ(store_->call(14, position, Area(file_spec), length, Area(path), 0), recman::Status::kOk) << code;
   }
   std::string owner(9, ' ');
   ASSERT_EQ(store_->call(0, position, Area(owner), length, Area(path), 0), recman::Status::kOk) << code;
