@@ -223,9 +223,9 @@ void Oquzt13a::list_movements(Area common) {
 void Oquzt13a::read_movement(Area common) {
   char code = report::kMovementProgramCode;
   call(svebr999_, {Area(&code, 1), Area(movement_program_name_)});
-  call_by_field(ConstArea(movement_program_name_),
-                host::Params(frame::access_arguments(common, access_.fields(), Area(movement_record_),
-                                                     movement_key_areas_)));
+  call_by_field(
+      ConstArea(movement_program_name_),
+      host::Params(frame::access_arguments(common, access_.fields(), Area(movement_record_), movement_key_areas_)));
 }
 
 bool Oquzt13a::process_movement(Area common) {
@@ -257,18 +257,24 @@ bool Oquzt13a::process_movement(Area common) {
 bool Oquzt13a::selected() const {
   static constexpr std::array<std::size_t, 4> kOptionOfSlot{0, 1, 1, 2};
   const std::uint64_t date = core::read_digits(field(Movement::kMovementDate));
+  // A slot of "00000000" is not used, except the first: every date.
+  const auto names_date = [&](std::size_t slot) { return listing_dates_[slot] != 0 && listing_dates_[slot] == date; };
   std::size_t slot = 0;
-  if (listing_dates_[0] != 0 && listing_dates_[0] != date) {
+  if (listing_dates_[0] != 0 && !names_date(0)) {
     slot = 1;
-    while (slot < listing_dates_.size() && (listing_dates_[slot] == 0 || listing_dates_[slot] != date)) ++slot;
+    while (slot < listing_dates_.size() && !names_date(slot)) ++slot;
     if (slot == listing_dates_.size()) return false;
   }
   const std::string_view currency = text(Movement::kMovementCurrency);
   switch (currency_options_[kOptionOfSlot[slot]]) {
-    case '1': return currency == "000";
-    case '2': return currency > "000";
-    case '3': return true;
-    default: return false;
+    case '1':
+      return currency == "000";
+    case '2':
+      return currency > "000";
+    case '3':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -498,7 +504,8 @@ void Oquzt13a::set_voucher_type_name(Area common) {
   std::string& line = total_lines_[static_cast<std::size_t>(TotalLevel::kVoucherType)];
   lines::put(line, lines::kVoucherTypeName, std::string(text(Movement::kVoucherType)) + std::string(17, ' '));
   if (look_up(common, fdula06_, 1, Area(voucher_type_record_), {key})) {
-    lines::put(line, lines::kVoucherTypeName, core::read_text(core::at(ConstArea(voucher_type_record_), kVoucherTypeField)));
+    lines::put(line, lines::kVoucherTypeName,
+               core::read_text(core::at(ConstArea(voucher_type_record_), kVoucherTypeField)));
   }
 }
 

@@ -56,21 +56,29 @@ struct HeadingLine {
   std::size_t printed;
 };
 inline constexpr std::array<HeadingLine, kHeadingLines> kHeadingLayout{{
-    {"99", 146}, {"01", 147}, {"01", 147}, {"02", 147}, {"02", 147},
-    {"01", 147}, {"01", 149}, {"01", 147}, {"01", 147}, {"01", 147},
+    {"99", 146},
+    {"01", 147},
+    {"01", 147},
+    {"02", 147},
+    {"02", 147},
+    {"01", 147},
+    {"01", 149},
+    {"01", 147},
+    {"01", 147},
+    {"01", 147},
 }};
 
 // Heading positions filled at start and at the group breaks.
 namespace heading {
-inline constexpr std::size_t kCompanyHalf = 44;     // lines 1 and 2, 0-43
-inline constexpr std::size_t kCompanyBlankTo = 63;  // 44-62 spaces
-inline constexpr std::size_t kPageNumber = 141;     // line 1
-inline constexpr std::size_t kTraining = 63;        // line 2
-inline constexpr std::size_t kProcessDate = 137;    // line 2
-inline constexpr std::size_t kTime = 142;           // line 3
-inline constexpr std::size_t kCaption = 52;         // line 4, 51 wide
-inline constexpr std::size_t kCaptionBlankTo = 147; // 103-146 spaces
-inline constexpr std::size_t kOfficeBlankTo = 56;   // line 5, 0-55
+inline constexpr std::size_t kCompanyHalf = 44;      // lines 1 and 2, 0-43
+inline constexpr std::size_t kCompanyBlankTo = 63;   // 44-62 spaces
+inline constexpr std::size_t kPageNumber = 141;      // line 1
+inline constexpr std::size_t kTraining = 63;         // line 2
+inline constexpr std::size_t kProcessDate = 137;     // line 2
+inline constexpr std::size_t kTime = 142;            // line 3
+inline constexpr std::size_t kCaption = 52;          // line 4, 51 wide
+inline constexpr std::size_t kCaptionBlankTo = 147;  // 103-146 spaces
+inline constexpr std::size_t kOfficeBlankTo = 56;    // line 5, 0-55
 inline constexpr std::size_t kOrigin1 = 56;
 inline constexpr std::size_t kOrigin2 = 60;
 inline constexpr std::size_t kOriginName = 64;      // 30 wide

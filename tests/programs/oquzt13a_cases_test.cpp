@@ -62,7 +62,9 @@ class ListingCases : public ListingTest {
   std::vector<std::string> served_;
 };
 
-bool is_detail(const std::string& line) { return line.size() > 54 && line.compare(0, 4, "    ") == 0 && line[4] != ' '; }
+bool is_detail(const std::string& line) {
+  return line.size() > 54 && line.compare(0, 4, "    ") == 0 && line[4] != ' ';
+}
 std::string description_of(const std::string& line) {
   std::string text = line.substr(54, 35);
   text.erase(text.find_last_not_of(' ') + 1);
@@ -101,7 +103,11 @@ TEST_F(ListingCases, SelectsByTheFirstDateSlotThatNamesTheDateAndItsCurrencyOpti
        {"A30N"}},
       {"foreign only", {.date_1 = "20261130", .option_1 = "2"}, {"A30F"}},
       {"third slot takes the second option, fourth the third",
-       {.date_1 = "20261129", .date_2 = "00000000", .option_2 = "2", .date_3 = "20261128", .option_3 = "1",
+       {.date_1 = "20261129",
+        .date_2 = "00000000",
+        .option_2 = "2",
+        .date_3 = "20261128",
+        .option_3 = "1",
         .date_4 = "20261127"},
        {"A27N", "A29N", "A28F"}},
       {"third slot filtered by the second option",
@@ -316,8 +322,11 @@ TEST_F(ListingCases, HeadingLookUpsFallBackToCodesAndDefaults) {
        national,
        at({{0, "OFICINA CENTRAL"}, {56, "  9  12"}, {127, "MONEDA NACIONAL"}}),
        "DIARIO"},
-      {"voucher type missing: the type character", {.type = 'X'}, national,
-       at({{0, "OFICINA CENTRAL"}, {56, "  1"}, {64, "INCENTIVO AL AHORRO"}, {127, "MONEDA NACIONAL"}}), "X"},
+      {"voucher type missing: the type character",
+       {.type = 'X'},
+       national,
+       at({{0, "OFICINA CENTRAL"}, {56, "  1"}, {64, "INCENTIVO AL AHORRO"}, {127, "MONEDA NACIONAL"}}),
+       "X"},
       {"currency found: the second caption",
        {.currency = "001"},
        at({{52, "CONSISTENCIA EN DOLAR                DEL 30/11/2026"}}),
@@ -369,9 +378,9 @@ TEST_F(ListingCases, ATotalThatFillsThePageIsFollowedAtOnceByAHeading) {
   const auto page = [](const char* number) { return heading({.page = number}); };
   const std::vector<std::string> expected = [&] {
     std::vector<std::string> lines = page("1");
-    for (const std::string& line : {detail('D', "000001", "1.1.01.01", "X", "1.00", ""),
-                                    detail('D', "000001", "2.1.01.05", "X", "", "1.00"),
-                                    total("COMPROBANTE", "1.00", "1.00", ""), std::string()}) {
+    for (const std::string& line :
+         {detail('D', "000001", "1.1.01.01", "X", "1.00", ""), detail('D', "000001", "2.1.01.05", "X", "", "1.00"),
+          total("COMPROBANTE", "1.00", "1.00", ""), std::string()}) {
       lines.push_back(line);
     }
     // 12 + 2 details + 2 = 16 lines: a new page at once.

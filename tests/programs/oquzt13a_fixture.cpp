@@ -75,8 +75,8 @@ std::string voided(char type, std::string_view number, std::string_view account,
   return at({{4, type_text}, {6, number}, {13, account}, {54, description}, {98, "A  N  U  L  A  D  O"}});
 }
 
-std::string total(std::string_view label, std::string_view debit, std::string_view credit,
-                  std::string_view difference, bool negative) {
+std::string total(std::string_view label, std::string_view debit, std::string_view credit, std::string_view difference,
+                  bool negative) {
   std::string head;
   if (label.starts_with("type:")) {
     head = at({{0, "*  TOTAL  "}, {10, label.substr(5)}, {28, " *"}});
@@ -95,7 +95,9 @@ std::string total(std::string_view label, std::string_view debit, std::string_vi
 }
 
 std::string gap(std::string_view first, std::string_view last) {
-  return at({{36, "FALTA  DESDE EL COMPROBANTE "}, {64, right(first, 7)}, {71, " HASTA EL COMPROBANTE "},
+  return at({{36, "FALTA  DESDE EL COMPROBANTE "},
+             {64, right(first, 7)},
+             {71, " HASTA EL COMPROBANTE "},
              {93, right(last, 7)}});
 }
 
@@ -144,8 +146,8 @@ void ListingTest::set(core::Field field, std::string_view text) {
 // Inserts RECORDS into CODE's file, made first with its key layout when it
 // does not exist.
 void ListingTest::load(std::string_view code, const std::vector<std::string>& records) {
-  std::string path = code == suite::kDictionaryCode ? suite::dictionary_path(settings_)
-                                                    : suite::data_file_path(settings_, code);
+  std::string path =
+      code == suite::kDictionaryCode ? suite::dictionary_path(settings_) : suite::data_file_path(settings_, code);
   std::string file_spec;
   std::uint16_t record_length = 0;
   for (const suite::SuiteFile& file : suite::suite_files()) {
@@ -213,8 +215,8 @@ void ListingTest::look_ups() {
 }
 
 ListingRun ListingTest::run(const ListingParams& p) {
-  std::vector<std::string> args{p.date_1, p.option_1, p.date_2,      p.option_2, p.date_3,
-                                p.option_3, p.date_4, p.parameter_9, p.order,    p.consistency};
+  std::vector<std::string> args{p.date_1,   p.option_1, p.date_2,      p.option_2, p.date_3,
+                                p.option_3, p.date_4,   p.parameter_9, p.order,    p.consistency};
   std::vector<Area> params{Area(common_)};
   for (std::string& arg : args) params.emplace_back(arg);
   ListingRun out;

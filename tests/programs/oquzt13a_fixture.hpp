@@ -92,8 +92,8 @@ std::string detail(char type, std::string_view number, std::string_view account,
 std::string voided(char type, std::string_view number, std::string_view account, std::string_view description);
 // LABEL: "COMPROBANTE", "SEC.DES.", "ORIGEN", "OFICINA", "GENERAL", or a
 // voucher-type name ("type:DIARIO") or a date ("date:30/11/2026").
-std::string total(std::string_view label, std::string_view debit, std::string_view credit,
-                  std::string_view difference, bool negative = false);
+std::string total(std::string_view label, std::string_view debit, std::string_view credit, std::string_view difference,
+                  bool negative = false);
 std::string gap(std::string_view first, std::string_view last);
 
 class ListingTest : public ::testing::Test {
