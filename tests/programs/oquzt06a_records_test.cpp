@@ -13,6 +13,7 @@ namespace oquz::programs {
 namespace {
 
 using namespace std::string_literals;
+using core::Encoding;
 
 const std::string kKey = "0001002101000" "00012345";
 // The stamp of every test: user 12345678, stamp 87654321, processing date
@@ -124,6 +125,58 @@ TEST(IncentiveRecords, WriterStampFromTheCommonArea) {
   EXPECT_EQ(stamp.process_date, kStamp.process_date);
   EXPECT_EQ(stamp.time, kStamp.time);
   EXPECT_EQ(stamp.today, kStamp.today);
+}
+
+// The records the run only reads: each field written through its table into
+// a blank record lands where the hand-written image has it.
+TEST(IncentiveRecords, ParameterRecordFieldsLieWhereTheImageHasThem) {
+  using P = IncentiveParameterRecord;
+  std::string record(P::kSize, ' ');
+  core::write_text(core::at(record, P::kKey), "0001101840");
+  core::write_digits(core::at(record, P::kProgrammeStartDate), 20260101);
+  core::write_text(core::at(record, P::kOpeningMarkerValue), "MARK001");
+  core::write_decimal(core::at(record, P::kOpeningPercentage), Encoding::kSignedPacked, 2, core::Decimal(-250, 2),
+                      core::Rounding::kTruncate);
+  core::write_text(core::at(record, P::kFirstAccount), "FIRST");
+  core::write_decimal(core::at(record, P::kIncreasePercentage), Encoding::kSignedPacked, 2, core::Decimal(40, 2),
+                      core::Rounding::kTruncate);
+  core::write_digits(core::at(record, P::kTerm), 12);
+  core::write_text(core::at(record, P::kIncentiveAccountCode), "000101INCENTIVE");
+  core::write_text(core::at(record, P::kThirdAccount), "THIRD");
+  const std::string expected = "0001101840" + "20260101"s + " " + "MARK001" + "\x00\x00\x00\x00\x00\x00\x25\x0d"s +
+                               spaces(4) + "FIRST" + spaces(25) + spaces(8) + "\x00\x00\x00\x00\x00\x00\x04\x0c"s +
+                               "0012" + "000101INCENTIVE" + spaces(15) + spaces(21) + "THIRD" + spaces(25) +
+                               spaces(37);
+  ASSERT_EQ(expected.size(), P::kSize);
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(core::read_text(core::at(core::at(ConstArea(record), P::kIncentiveAccountCode),
+                                     AccountingAccountCode::kAccount)),
+            "INCENTIVE" + spaces(15));
+}
+
+TEST(IncentiveRecords, SavingsAccountFieldsLieWhereTheImageHasThem) {
+  using A = SavingsAccountRecord;
+  std::string record(A::kSize, '.');
+  core::write_text(core::at(record, A::kSavingsAccountKey), kKey);
+  core::write_text(core::at(record, A::kAccountHolderName), "HOLDER");
+  core::write_digits(core::at(record, A::kAccountOpeningDate), 20260315);
+  core::write_decimal(core::at(record, A::kAccountAmount1), Encoding::kSignedPacked, 2, k1234_50Value,
+                      core::Rounding::kTruncate);
+  core::write_decimal(core::at(record, A::kAccountBalance), Encoding::kSignedPacked, 2, core::Decimal(1000000, 2),
+                      core::Rounding::kTruncate);
+  core::write_decimal(core::at(record, A::kAccountAmount2), Encoding::kSignedPacked, 2, core::Decimal(-40, 2),
+                      core::Rounding::kTruncate);
+  core::write_text(core::at(record, A::kAccountExclusionDate), "99999999");
+  core::write_decimal(core::at(record, A::kAccountAmount3), Encoding::kSignedPacked, 2, core::Decimal(),
+                      core::Rounding::kTruncate);
+  core::write_text(core::at(record, A::kLineMark), "S");
+  core::write_text(core::at(record, A::kAccountKind), "2");
+  const std::string expected = kKey + "HOLDER" + spaces(34) + std::string(61, '.') + "20260315" +
+                               std::string(119, '.') + k1234_50 + std::string(8, '.') + k10000_00 + kMinus0_40 +
+                               "99999999" + kZero8 + std::string(47, '.') + "S" + std::string(9, '.') + "2" +
+                               std::string(79, '.');
+  ASSERT_EQ(expected.size(), A::kSize);
+  EXPECT_EQ(record, expected);
 }
 
 TEST(IncentiveRecords, CapitalizationLineMovedAsNumbers) {
