@@ -63,14 +63,12 @@ class CreditingReport {
 
   // The heading when due or when the page is full, then the detail line.
   void print_detail(Area common);
-  // INCENTIVE-PAGE-HEADING: the next page number and the nine heading prints.
-  void print_heading(Area common);
 
-  const Line& heading_line(int number) const { return headings_.at(static_cast<std::size_t>(number - 1)); }
-  const Line& detail_line() const { return detail_; }
   std::uint32_t page_number() const { return page_number_; }
 
  private:
+  // INCENTIVE-PAGE-HEADING: the next page number and the nine heading prints.
+  void print_heading(Area common);
   void print(Area common, std::string_view skip, const Line& line);
   void fill_amounts(std::string_view type, core::Decimal previous, core::Decimal current, std::uint32_t date,
                     core::Decimal incentive);
