@@ -120,12 +120,14 @@ class IncentiveRunTest : public ::testing::Test {
   }
   std::vector<std::string> records(std::string_view code) { return records_at(data::file_path(settings_, code)); }
 
-  // The spool lines of the run whose header names OQUZT06A, the last one.
+  // The spool lines of the last run of OQUZT06A in the common area's
+  // environment.
   std::vector<std::string> spool_lines() {
     std::string line_file;
     for (const std::string& header : records("SGIXA01")) {
       const ConstArea h(header);
-      if (core::read_text(core::at(h, report::SpoolHeaderRecord::kProgramId)) == "OQUZT06A") {
+      if (core::read_text(core::at(h, report::SpoolHeaderRecord::kProgramId)) == "OQUZT06A" &&
+          core::read_text(core::at(h, report::SpoolHeaderRecord::kEnvironment)) == get(core::ca::kEnvironment)) {
         line_file = std::string(core::read_text(core::at(h, report::SpoolHeaderRecord::kLineFilePath)));
       }
     }
