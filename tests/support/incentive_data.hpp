@@ -15,6 +15,7 @@
 #include "core/encoding.hpp"
 #include "programs/file_table.hpp"
 #include "programs/office_record.hpp"
+#include "programs/registry.hpp"
 #include "programs/oquzt06a_records.hpp"
 #include "recman/record_manager.hpp"
 #include "suite/dictionary.hpp"
