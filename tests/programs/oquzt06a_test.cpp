@@ -222,6 +222,12 @@ TEST_F(IncentiveRunTest, TheSampleDayIsCreditedPostedAndPrinted) {
   }
   EXPECT_EQ(spool_lines(), spooled);
   EXPECT_EQ(text_lines(), printed);
+  // The run's header counts one page and fourteen lines.
+  for (const std::string& header : records("SGIXA01")) {
+    if (header.substr(192, 8) != "OQUZT06A") continue;
+    EXPECT_EQ(header.substr(111, 4), hex("0000001F"));
+    EXPECT_EQ(header.substr(115, 5), hex("000000014F"));
+  }
 
   // Each write change-logged in the order of the writes, with its image.
   std::vector<std::string> logged;
@@ -229,6 +235,11 @@ TEST_F(IncentiveRunTest, TheSampleDayIsCreditedPostedAndPrinted) {
     logged.push_back(trimmed(log.substr(18, 10)) + " " + log.substr(44, 2) + " " + log.substr(51, 10));
   }
   EXPECT_EQ(logged.size(), 25u);
+  const std::string counter = std::string("0001") + sp(3) + "0026" + "000001" + kUser + kUser + kTime + kProcessDate;
+  const std::string counter_log = std::string("OQUZ") + sp(14) + "OMYZA05   " + "20261201" + "08150000" + "00" +
+                                  "00000" + "OQUZT06A  " + counter + sp(3500 - counter.size()) + kUser + kUser;
+  const std::vector<std::string> logs = records_at("C:\\OQUZ\\DATOS\\VOLKERA.DAT");
+  EXPECT_NE(std::find(logs.begin(), logs.end(), counter_log), logs.end());
   const std::vector<std::string> writes_of_a1{"OMYZA05 00 OQUZT06A  ", "OBRUA04 00 OQUZT06A  ", "OQUZA07 00 OQUZT06A  ",
                                              "OBRUA06 00 OQUZT06A  ", "OBRUA05 00 OQUZT06A  ", "OBRUA02 01 OQUZT06A  ",
                                              "OQUZA06 01 OQUZT06A  "};
