@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/calendar.hpp"
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
 #include "frame/record_counters.hpp"
@@ -68,30 +67,24 @@ std::uint32_t from_ddmmyyyy(std::uint32_t date) {
 }  // namespace
 
 oquzt06a::PostingParameters make_posting_parameters(const std::optional<suite::PostingSettings>& posting) {
-  oquzt06a::PostingParameters parameters;
   const auto number = [](const std::string& digits) {
     std::uint64_t value = 0;
     return core::parse_strict_digits(digits, digits.size(), value) ? static_cast<std::uint32_t>(value) : 0u;
   };
-  parameters.text = std::string(25, ' ');
-  parameters.extra_code = std::string(3, ' ');
-  parameters.posting_code = std::string(4, ' ');
-  parameters.entry_type = std::string(1, ' ');
-  parameters.origin_1 = std::string(3, ' ');
-  parameters.origin_2 = std::string(3, ' ');
-  if (!posting) return parameters;
   const auto padded = [](std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
   };
-  parameters.extra_number_2 = number(posting->extra_number_2);
-  parameters.text = padded(posting->text, 25);
-  parameters.extra_code = padded(posting->extra_code, 3);
-  parameters.extra_number_1 = number(posting->extra_number_1);
-  parameters.posting_code = padded(posting->code, 4);
-  parameters.entry_type = padded(posting->entry_type, 1);
-  parameters.origin_1 = padded(posting->origin_1, 3);
-  parameters.origin_2 = padded(posting->origin_2, 3);
+  const suite::PostingSettings given = posting.value_or(suite::PostingSettings{});
+  oquzt06a::PostingParameters parameters;
+  parameters.extra_number_2 = number(given.extra_number_2);
+  parameters.text = padded(given.text, 25);
+  parameters.extra_code = padded(given.extra_code, 3);
+  parameters.extra_number_1 = number(given.extra_number_1);
+  parameters.posting_code = padded(given.code, 4);
+  parameters.entry_type = padded(given.entry_type, 1);
+  parameters.origin_1 = padded(given.origin_1, 3);
+  parameters.origin_2 = padded(given.origin_2, 3);
   return parameters;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "oquzt06a_fixture.hpp"
+#include "programs/oquzt06a.hpp"
 
 namespace oquz::programs::testing {
 namespace {
@@ -206,6 +207,11 @@ TEST_F(IncentiveRunTest, TheSampleDayIsCreditedPostedAndPrinted) {
                 leg_capture(5, "002", "002", "0001AH00000000000000000000220A", "000000000000050", S::a7.substr(4)),
                 leg_capture(6, "002", "002", incentive_102, "000000000000050", S::a7.substr(4)),
             }));
+
+  // Each request made the suite's 53 libraries callable first.
+  const std::vector<std::string>& preloads = runtime_->preloads();
+  EXPECT_EQ(std::count(preloads.begin(), preloads.end(), "oquz-01.dll"), 6);
+  EXPECT_EQ(suite_module_libraries().size(), 53u);
 
   std::vector<std::string> spooled;
   const std::vector<std::pair<std::string_view, int>> heading_prints{{"99", 0}, {"01", 1}, {"01", 2}, {"01", 3},
