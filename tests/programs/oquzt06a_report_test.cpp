@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edit_mask.hpp"
 #include "report/report_harness.hpp"
 
 namespace oquz::programs::oquzt06a {
@@ -91,6 +92,34 @@ class CreditingReportTest : public ::testing::Test {
   Installation inst_;
   std::optional<CreditingReport> report_;
 };
+
+// The report's four masks: averages, incentive, date (DDMMYYYY) and page
+// number, each edited as its column prints it.
+TEST(CreditingReportMasks, EachMaskAsItsColumnPrintsIt) {
+  struct Case {
+    const char* picture;
+    const char* value;
+    std::string printed;
+  } cases[] = {
+      {"-,---,---,---,---.--", "0", spaces(20)},
+      {"-,---,---,---,---.--", "1234.50", spaces(12) + "1,234.50"},
+      {"-,---,---,---,---.--", "-1234.50", spaces(11) + "-1,234.50"},
+      {"-,---,---,---,---.--", "0.40", spaces(17) + ".40"},
+      {"-,---,---,---,---.--", "-0.40", spaces(16) + "-.40"},
+      // Twelve integer places: the thirteenth digit is dropped.
+      {"-,---,---,---,---.--", "1000000000000.00", spaces(20)},
+      {"-,---,---,---,---.--", "-1999999999999.99", " -999,999,999,999.99"},
+      {"-,---,---,---,---.--B", "15.00", spaces(15) + "15.00 "},
+      {"-,---,---,---,---.--B", "0", spaces(21)},
+      {"ZZ/ZZ/ZZZZBBB", "5012023", " 5/01/2023   "},
+      {"ZZ/ZZ/ZZZZBBB", "0", spaces(13)},
+      {"Z,ZZZ", "1", "    1"},
+      {"Z,ZZZ", "1000", "1,000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::edit_picture(c.picture, amount(c.value)), c.printed) << c.picture << " " << c.value;
+  }
+}
 
 TEST_F(CreditingReportTest, HeadingAndDetailLinesOfEachType) {
   run([](CreditingReport& report, Area common) {
