@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         // account, after the first is credited.
         Failure{"IncentiveRecordInsert", fault_on("OQUZA06", 2)},
         Failure{"DriverGetNext", fault_on("OQUZA05", 6)},
+        // Status 3 on the driver's get-next is no end of file: the run fails.
+        Failure{"DriverGetNextNotOpen",
+                [](IncentiveRunTest& test) {
+                  static_cast<IncentiveRunFailure&>(test).fault("OQUZA05", 6, Status::kNotOpen);
+                }},
         Failure{"MovementScanGetNext", fault_on("OBRUA04", 6)},
         Failure{"ParameterLookUp", fault_on("OQUZA04", 5)},
         // The poster refuses the first request (at the break to office 002).
