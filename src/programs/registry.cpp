@@ -7,6 +7,7 @@
 
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
+#include "programs/oquzt06a.hpp"
 #include "programs/oquzt13a.hpp"
 #include "recman/entry.hpp"
 
@@ -48,6 +49,7 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
   register_module_programs(runtime);
+  register_incentive_run(runtime, settings);
   register_sibling_file_programs(runtime, settings.unregistered_programs);
   return services;
 }
@@ -60,6 +62,15 @@ void register_module_programs(host::Runtime& runtime) {
   runtime.register_alias("OLEHR01", "OQUZR01");
   runtime.register_program(
       "OQUZT13A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt13a>(rt); },
+      true);
+}
+
+void register_incentive_run(host::Runtime& runtime, const suite::Settings& settings) {
+  runtime.register_program(
+      "OQUZT06A",
+      [posting = settings.posting](host::Runtime& rt) -> std::unique_ptr<host::Program> {
+        return std::make_unique<Oquzt06a>(rt, posting);
+      },
       true);
 }
 
