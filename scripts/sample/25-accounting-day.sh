@@ -2,9 +2,9 @@
 # The sample day's accounting movements in the module's accounting movement
 # file OQUZA09 (amounts packed, so loaded in hexadecimal), and the look-up
 # records that the movement listing and the accounting summaries read: the
-# voucher types (FDULA06), currencies (FDULA15), origins (FDULA17), accounts
-# (FDULA01) and offices (SVEBA05). Among the movements: a voided line, a
-# voucher that does not balance (number 3) and a gap in the numbers (4 and 5
+# voucher types (FDULA06), currencies (FDULA15), origins (FDULA17) and
+# accounts (FDULA01); the offices (SVEBA05) are the incentive run's. Among
+# the movements: a voided line, a voucher that does not balance (number 3) and a gap in the numbers (4 and 5
 # are missing), and a voucher whose last account is not in the chart.
 set -euo pipefail
 day=20261130
@@ -67,10 +67,8 @@ printf '%s%s\n' "0001001000" "$(pad 'INCENTIVO AL AHORRO' 30)" | "$OQUZ" load FD
   printf '%s%s%s\n' "0001" "$(pad 210106 30)" "$(pad 'DEPOSITOS EN DIVISAS' 40)"
   printf '%s%s%s\n' "0001" "$(pad 410201 30)" "$(pad 'COMISIONES COBRADAS' 40)"
 } | "$OQUZ" load FDULA01
-# Offices: company, office, name (25), and at 72 the office the entries carry.
-{
-  printf '%s%s%s%s\n' "0001001" "$(pad 'OFICINA CENTRAL' 25)" "$(pad '' 40)" "001"
-  printf '%s%s%s%s\n' "0001002" "$(pad 'AGENCIA NORTE' 25)" "$(pad '' 40)" "002"
-} | "$OQUZ" load SVEBA05
+# Offices (SVEBA05): those the incentive run's step loaded, 001 and 002,
+# are the offices of the day's movements too.
+"$OQUZ" dump SVEBA05 | cut -c1-32
 # The movements as the listing reads them (their text part).
 "$OQUZ" dump OQUZA09 | cut -c1-104
