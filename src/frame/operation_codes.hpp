@@ -32,6 +32,7 @@ inline constexpr std::uint16_t kDelete = kTable[4];
 inline constexpr std::uint16_t kEndTransaction = kTable[5];
 inline constexpr std::uint16_t kGetEqual = kTable[9];
 inline constexpr std::uint16_t kGetNext = kTable[16];
+inline constexpr std::uint16_t kGetGreaterOrEqual = kTable[11];
 inline constexpr std::uint16_t kInsert = kTable[19];
 inline constexpr std::uint16_t kOpen = kTable[20];
 inline constexpr std::uint16_t kUnlock = kTable[24];

@@ -6,6 +6,7 @@
 
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
+#include "programs/oquzt10a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {
@@ -54,6 +55,9 @@ void register_module_programs(host::Runtime& runtime) {
       "OQUZR01", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzr01>(rt); },
       true);
   runtime.register_alias("OLEHR01", "OQUZR01");
+  runtime.register_program(
+      "OQUZT10A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt10a>(rt); },
+      true);
 }
 
 void register_sibling_file_programs(host::Runtime& runtime) { register_file_programs(runtime, sibling_files(), false); }

@@ -17,6 +17,8 @@
 //   SVEBR999  the program name for a one-character code ("I": the movement
 //             program)
 //   OMYZR01, SVEBR776  the suite's file creators
+//   OMYZR45   the voucher and receipt numbers of a cash movement, from the
+//             file program OMYZA45's file (zeros when it has none)
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.
