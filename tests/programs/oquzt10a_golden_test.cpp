@@ -6,6 +6,7 @@
 // records of the first page byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cash_journal_fixture.hpp"
@@ -447,6 +448,10 @@ TEST_F(CashJournalGolden, TextFileAndFirstPageSpool) {
   }
   EXPECT_EQ(spool[page1.size()].substr(0, 14), "00000201000099");
   EXPECT_EQ(log_text("errors.log"), "");
+  // The foreign-currency library made callable before the client look-up
+  // and before the close of its file.
+  const auto& preloads = runtime_->preloads();
+  EXPECT_EQ(std::count(preloads.begin(), preloads.end(), "falvorinquestado-01.dll"), 2);
 }
 
 }  // namespace
