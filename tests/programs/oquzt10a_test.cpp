@@ -172,6 +172,19 @@ TEST_F(CashJournalTest, TypeZeroIsListedBeforeItIsRecoded) {
   EXPECT_EQ(lines[8], L().at(83, kExpenseBanner).text());
 }
 
+// A class without a section title prints a blank title and underline.
+TEST_F(CashJournalTest, AClassOutsideTheTitleTablePrintsBlankTitles) {
+  CashMovement m = movement("010", "01", "1", "3", 1);
+  load_movements({m});
+  run("20261130", "20261130", "N");
+  const std::vector<std::string> lines = text_lines();
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[11], L().at(1, "0201").text());
+  EXPECT_NE(lines[12].find("000001"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // The means-of-payment columns: the rules run in order, a later one winning.
 
