@@ -4,7 +4,8 @@
 # up (office, cashier, clients, saver, operation types, product, concept,
 # currency, the exchange client and the voucher numbers) loaded with
 # `oquz load`, then OQUZT10A run for the day without cashier breaks, export
-# or office filter, and the text report it wrote shown.
+# or office filter, and the text report it wrote shown; then once more with
+# the export, and the export file shown.
 set -euo pipefail
 day=20261130
 
@@ -69,3 +70,11 @@ rm -f /tmp/oquz-cash.hex
 report=$(find "$OQUZ_HOME/drives" -type f -name 'CAJA*' | head -n 1)
 echo "-- the journal's text file: ${report#"$OQUZ_HOME"/}"
 cat "$report"
+
+# The same day with the export flag "S": the export file lands in the report
+# drive's root, named from the date range and the office ("000": all), one
+# 308-byte record a line; its X"FF" bytes (blank texts) shown as M-^?.
+"$OQUZ" run OQUZT10A "$day" "$day" N S 000 --ca CA-PROCESS-DATE=$day --ca "CA-OPTION-TITLE=CAJA DIARIO" >/dev/null
+export_file="$OQUZ_HOME/drives/C/${day}${day}CON.000"
+echo "-- the journal's export file: ${export_file#"$OQUZ_HOME"/}"
+cat -v "$export_file"

@@ -159,7 +159,8 @@ std::vector<FileDefinition> build_sibling_files() {
   files.push_back(sibling("OBRUA04", 171, 42, {48, 42, 42}));
   files.push_back(sibling("OBRUA05", 150, 47, {47, 23}));
   files.push_back(sibling("OBRUA06", 129, 55, {}));
-  files.push_back(sibling("OBRUA33", 63, 34, {}));
+  // The savings cheques: keyed by the savings account and the cheque.
+  files.push_back(sibling("OBRUA33", 63, 31, {}));
   files.push_back(sibling("OBRUA50", 96, 7, {34}));
   files.push_back(sibling("OMYZA01", 121, 9, {29, 29}));
   files.push_back(sibling("OMYZA05", 37, 11, {}));

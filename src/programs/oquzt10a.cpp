@@ -189,7 +189,9 @@ Oquzt10a::Oquzt10a(host::Runtime& runtime)
       log_(*this, "OQUZT10A"),
       report_(*this, access_, errors_, resolver_),
       end_of_run_(*this, access_, report_, log_),
-      cash_("OQUZA10", CashMovementRecord::kSize, {53, 79, 55, 54, 55, 64, 26, 15}) {
+      cash_("OQUZA10", CashMovementRecord::kSize, {53, 79, 55, 54, 55, 64, 26, 15}),
+      export_file_(runtime) {
+  export_record_.fill(' ');
   for (auto& counter : record_counters_) counter.fill('0');
   record_.fill(' ');
   voucher_query_.fill(' ');
@@ -209,7 +211,9 @@ void Oquzt10a::main(host::Params params) {
   log_.start_own_run(run.common, access_);
   reset_run();
   start_up(run);
-  if (read_journal(run)) totals_up_to(run.common, 4);
+  ended_with_totals_ = read_journal(run);
+  ending_status_ = access_.status();
+  if (ended_with_totals_) totals_up_to(run.common, 4);
   end_of_run(run.common);
 }
 
@@ -230,6 +234,9 @@ void Oquzt10a::reset_run() {
   receipt_number_.fill('0');
   line_count_ = 0;
   break_field(Break::kOperationCode) = "000";
+  export_open_flag_ = '0';
+  export_failed_ = false;
+  if (export_file_.is_open()) (void)export_file_.close();
 }
 
 void Oquzt10a::start_up(const Run& run) {
@@ -326,9 +333,6 @@ bool Oquzt10a::process_movement(const Run& run) {
   accumulate();
   return true;
 }
-
-// The export file is written by the export's own step; nothing yet.
-void Oquzt10a::write_export_record(const Run&) {}
 
 void Oquzt10a::fetch_voucher_numbers(Area common) {
   voucher_query_.fill(' ');
@@ -427,6 +431,7 @@ void Oquzt10a::end_of_run(Area common) {
   auto file = [](FileArea& f) { return report::EndOfRunClose::file(f.site, Area(f.record), f.key_areas()); };
   steps.closes = {file(ovata58_), file(ovata190_), file(savings_file(common)), file(omyza01_), file(ojepa01_),
                   file(cash_), file(omyza10_), file(obrua04_), file(obrua33_),
+                  report::EndOfRunClose::own_step([this](Area c) { close_export_file(c); }),
                   report::EndOfRunClose::own_step([this](Area) { preload(kForeignCurrencyLibrary); }),
                   file(owiba02_), file(sveba05_), file(sveba10_), file(fdula15_), file(omyza08_), file(obrua50_),
                   report::EndOfRunClose::own_step([this](Area) {

@@ -12,14 +12,20 @@
 // cashier; then the end of run closes the file programs, the report and
 // writes the process log.
 //
+// With the export flag "S" every selected movement is also written to the
+// export file "<drive>:\<from><to>CON.<office>" of the report drive, with
+// fields fetched from the savings, credit and foreign-currency modules; the
+// file appears whole, and only when the run ends with its totals.
+//
 // Every run starts from an explicit reset of what a run must not inherit:
 // the totals tables, the break fields, the read keys, the heading and
-// detail lines and the look-up record areas.
+// detail lines, the look-up record areas and the export file's state.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +36,8 @@
 #include "frame/file_path.hpp"
 #include "frame/process_log.hpp"
 #include "host/program.hpp"
+#include "host/text_file.hpp"
+#include "programs/cash_export.hpp"
 #include "programs/cash_movement.hpp"
 #include "programs/oquzt10a_lines.hpp"
 #include "programs/oquzt10a_tables.hpp"
@@ -97,8 +105,24 @@ class Oquzt10a final : public host::Program {
   void accumulate();
   void end_of_run(Area common);
 
-  // The export record of a selected movement (the export file).
+  // The export file: WRITE-EXPORT-RECORD of a selected movement, its
+  // look-ups, the file's open and its close at the end of run.
   void write_export_record(const Run& run);
+  void build_export_record();
+  bool open_export_file(const Run& run);
+  void export_failure(Area common, std::uint16_t operation, recman::Status status);
+  void close_export_file(Area common);
+  enum class ScanStep : std::uint8_t { kEnd, kNext, kMatch };
+  // Reads FILE in key order from the key moved into it (get-greater-or-
+  // equal, then get-next on KEY_NUMBER) while STEP says kNext; a non-zero
+  // status ends the scan without a match. True at a match.
+  bool scan(Area common, FileArea& file, std::uint16_t key_number, bool foreign_currency,
+            const std::function<ScanStep(ConstArea record)>& step);
+  void find_savings_movement(Area common);
+  void find_savings_cheque(Area common);
+  void find_credit_movement(Area common);
+  void find_credit_operation(Area common);
+  void find_exchange_operation(Area common);
 
   // Totals up to LEVEL: 1 concept, 2 group, 3 cashier summary, 4 office.
   void totals_up_to(Area common, int level);
@@ -188,6 +212,16 @@ class Oquzt10a final : public host::Program {
 
   // Print lines.
   cash_journal::JournalLines lines_;
+
+  // The export file: its record, EXPORT-OPEN-FLAG, EXPORT-FILE-STATUS, and
+  // whether a failure ended it in this run; how the run's read loop ended.
+  std::array<char, CashExportRecord::kSize> export_record_;
+  host::TextFile export_file_;
+  char export_open_flag_ = '0';
+  std::array<char, 2> export_file_status_{'0', '0'};
+  bool export_failed_ = false;
+  bool ended_with_totals_ = false;
+  recman::Status ending_status_ = recman::Status::kOk;
 
   // Look-up files, and the export's files that the end of run closes.
   FileArea ovata58_{"OVATA58", 267, {56, 56, 83, 38, 88, 42, 83, 56}};

@@ -62,7 +62,7 @@ std::string CashMovement::encode() const {
   put(R::kSubCode, sub_code);
   put(R::kInOut, in_out);
   put(R::kOperationCode, operation_code);
-  put(R::kCreditReference, "0000000");
+  put(R::kCreditReference, credit_reference);
   put(R::kOperationType, operation_type);
   put(R::kConcept, concept_code);
   put(R::kInstrument, instrument);
@@ -71,6 +71,8 @@ std::string CashMovement::encode() const {
   put(R::kSavingsOffice, savings_office);
   put(R::kClient, client);
   put(R::kReceiptNumber, receipt);
+  put(R::kExportData1, export_data_1);
+  put(R::kExportData2, export_data_2);
   put(R::kDescription, description);
   put(R::kBank, bank);
   put(R::kAccount, account);
@@ -78,7 +80,7 @@ std::string CashMovement::encode() const {
   if (!savings_number.empty()) put(R::kSavingsNumber, savings_number);
   if (!ref_c.empty()) put(R::kRefC, ref_c);
   for (std::size_t i = 0; i < amounts.size(); ++i) core::write_packed(core::at(r, R::kAmounts[i]), amounts[i], true);
-  core::write_packed(core::at(r, R::kTrailingNumber), 0, false);
+  core::write_packed(core::at(r, R::kTrailingNumber), static_cast<std::int64_t>(trailing_number), false);
   return bytes;
 }
 
@@ -185,7 +187,7 @@ void CashJournalTest::run(std::string_view from, std::string_view to, std::strin
 std::vector<std::string> CashJournalTest::text_lines() const {
   std::vector<std::string> lines;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / "drives")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / "drives" / "C" / "TARQ")) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   EXPECT_EQ(files.size(), 1u);
@@ -193,6 +195,25 @@ std::vector<std::string> CashJournalTest::text_lines() const {
   std::ifstream in(files.front());
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::optional<std::string> CashJournalTest::file_bytes(std::string_view path) const {
+  const auto mapped = paths_.map(path);
+  if (!mapped || !std::filesystem::is_regular_file(mapped->location)) return std::nullopt;
+  std::ifstream in(mapped->location, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> CashJournalTest::drive_files() const {
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / "drives", ignored)) {
+    if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), root_).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::vector<std::string> CashJournalTest::spool_lines() {

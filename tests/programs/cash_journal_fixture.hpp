@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct CashMovement {
   std::string sub_code = "01";
   std::string in_out = "1";
   std::string operation_code = "000";
+  std::string credit_reference = "0000000";
   std::string operation_type = "0201";
   std::string concept_code = "0000";
   std::string instrument = "3";
@@ -52,6 +54,9 @@ struct CashMovement {
   std::string bank;
   std::string account;
   std::string cheque = "0000000000";
+  std::string export_data_1;
+  std::string export_data_2;
+  std::uint64_t trailing_number = 0;
   // Class views written over the client's bytes when given.
   std::string savings_number;  // offsets 65-72 (class "003")
   std::string ref_c;           // offsets 66-71 (class "006")
@@ -94,6 +99,11 @@ class CashJournalTest : public ::testing::Test {
 
   // The lines of the run's text file (the only one of the fixed clock).
   std::vector<std::string> text_lines() const;
+  // The bytes of the file at the original-form PATH, or nullopt when there
+  // is none.
+  std::optional<std::string> file_bytes(std::string_view path) const;
+  // Every file under the drives' folders, by its path below the installation.
+  std::vector<std::string> drive_files() const;
   // The spool line records of the last run, in key order.
   std::vector<std::string> spool_lines();
   std::string log_text(std::string_view name) const;
