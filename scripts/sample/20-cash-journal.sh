@@ -40,12 +40,12 @@ movement() {
 
 {
 #        office class sub io opc type conc ins sav client    receipt description          bank account      cheque     cur amounts
-movement 001 002 01 1 000 0201 0000 3 ""  00000123  000101 "APORTACION"         ""  ""           ""         000 15000
-movement 001 003 01 1 002 0301 0000 3 001 000012345 000102 "DEPOSITO EN AHORROS" "" ""           0000000000 000 0 50000
-movement 001 003 05 2 002 0302 0000 3 001 000012345 000103 "RETIRO DE AHORROS"  ""  ""           0000000000 000 0 20000
-movement 001 004 01 1 000 0401 0000 1 ""  00000123  000104 "PAGO DE CREDITO"    012 "1234567890" 0000004711 000 0 80000 4550
-movement 001 005 01 2 000 0501 0007 3 ""  00000000  000105 "COMPRA DE PAPELERIA" "" ""           ""         000 3500
-movement 001 008 05 1 000 0801 0000 3 ""  00000000  000106 "COMPRA DE DOLARES"  ""  "00000777"   ""         002 0 40000
+movement 003 002 01 1 000 0201 0000 3 ""  00000123  000101 "APORTACION"         ""  ""           ""         000 15000
+movement 003 003 01 1 002 0301 0000 3 001 000012345 000102 "DEPOSITO EN AHORROS" "" ""           0000000000 000 0 50000
+movement 003 003 05 2 002 0302 0000 3 001 000012345 000103 "RETIRO DE AHORROS"  ""  ""           0000000000 000 0 20000
+movement 003 004 01 1 000 0401 0000 1 ""  00000123  000104 "PAGO DE CREDITO"    012 "1234567890" 0000004711 000 0 80000 4550
+movement 003 005 01 2 000 0501 0007 3 ""  00000000  000105 "COMPRA DE PAPELERIA" "" ""           ""         000 3500
+movement 003 008 05 1 000 0801 0000 3 ""  00000000  000106 "COMPRA DE DOLARES"  ""  "00000777"   ""         002 0 40000
 } > /tmp/oquz-cash.hex
 "$OQUZ" load OQUZA10 --hex < /tmp/oquz-cash.hex
 
@@ -53,7 +53,7 @@ movement 001 008 05 1 000 0801 0000 3 ""  00000000  000106 "COMPRA DE DOLARES"  
 # section, savings product, concept, currency and the foreign-currency
 # client; the voucher number of the credit payment (its movement's first 79
 # bytes, then the voucher and the receipt number).
-printf '%-7s%-25s\n' 0001001 "OFICINA CENTRAL" | "$OQUZ" load SVEBA05
+printf '%-7s%-25s\n' 0001003 "AGENCIA SUR" | "$OQUZ" load SVEBA05
 printf '%-8s%-35s\n' OPER0001 "MARIA GONZALEZ" | "$OQUZ" load SVEBA10
 printf '%-16s%-35s\n' "000100000123" "JUAN PEREZ" | "$OQUZ" load OJEPA01
 printf '%-21s%-40s\n' "000100100200000012345" "ANA TORRES" | "$OQUZ" load OBRUA02

@@ -71,17 +71,28 @@ FileDefinition single_key(std::string_view code, std::uint16_t record_length, st
   return file;
 }
 
+// A key segment of one field of a record.
+KeySegment segment_of(core::Field field) {
+  return KeySegment{static_cast<std::uint16_t>(field.offset), static_cast<std::uint16_t>(field.width)};
+}
+
 // The accounting movement file's key paths. Path 4 is the primary order
 // without the movement code; path 6 the whole-day order (company, date,
 // office, code, account, voucher); path 7 the same after the writer's user
 // code (the cash box).
 std::vector<KeyDefinition> accounting_movement_keys() {
+  using M = AccountingMovementRecord;
   std::vector<KeyDefinition> keys;
-  keys.push_back(KeyDefinition{{{0, 69}}, true, true});
+  // Path 0: the record's leading fields, company to side.
+  keys.push_back(KeyDefinition{{segment_of(M::kPrimaryKey)}, true, true});
   keys.push_back(shared_prefix(66));
   keys.push_back(shared_prefix(69));
   keys.push_back(shared_prefix(66));
-  keys.push_back(shared({{0, 4}, {4, 3}, {10, 3}, {13, 6}, {19, 8}, {27, 1}, {28, 6}, {34, 30}, {64, 4}, {68, 1}}));
+  keys.push_back(shared({segment_of(M::kMovementCompany), segment_of(M::kMovementCurrency),
+                         segment_of(M::kMovementOffice), segment_of(M::kMovementOrigin1),
+                         segment_of(M::kMovementOrigin2), segment_of(M::kMovementDate), segment_of(M::kVoucherType),
+                         segment_of(M::kVoucherNumber), segment_of(M::kMovementAccount),
+                         segment_of(M::kMovementAuxiliary), segment_of(M::kMovementSide)}));
   keys.push_back(shared_prefix(57));
   keys.push_back(shared({{0, 4}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {27, 1}, {28, 6}, {64, 4}, {13, 6}}));
   keys.push_back(shared(
@@ -181,7 +192,12 @@ std::vector<FileDefinition> build_sibling_files() {
   files.push_back(sibling("OVATA190", 80, 42, {42, 42, 42}));
   files.push_back(sibling("FDULA01", 213, 34, {73, 40}));
   files.push_back(accounting_movement_file("FDULA02"));
-  files.push_back(sibling("FDULA06", 73, 5, {5}));
+  // The voucher types: one record per company, office, year and voucher
+  // type (bytes 0-11, unique); key path 1, company and voucher type (bytes
+  // 0-3 and 11, duplicates), finds a type's name whatever its office and year.
+  FileDefinition voucher_types = sibling("FDULA06", 73, 12, {5});
+  voucher_types.keys[1] = shared({{0, 4}, {11, 1}});
+  files.push_back(std::move(voucher_types));
   files.push_back(sibling("FDULA15", 56, 7, {24}));
   files.push_back(sibling("FDULA16", 41, 15, {}));
   files.push_back(sibling("FDULA17", 60, 10, {}));
