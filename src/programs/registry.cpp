@@ -8,6 +8,7 @@
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
 #include "programs/oquzt06a.hpp"
+#include "programs/oquzt10a.hpp"
 #include "programs/oquzt13a.hpp"
 #include "recman/entry.hpp"
 
@@ -60,6 +61,9 @@ void register_module_programs(host::Runtime& runtime) {
       "OQUZR01", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzr01>(rt); },
       true);
   runtime.register_alias("OLEHR01", "OQUZR01");
+  runtime.register_program(
+      "OQUZT10A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt10a>(rt); },
+      true);
   runtime.register_program(
       "OQUZT13A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt13a>(rt); },
       true);
