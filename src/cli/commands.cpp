@@ -319,9 +319,10 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
-  // A run that ended with CA-ERROR-FLAG "1" was aborted: never a success.
-  if (with_common && return_code == 0 &&
-      core::read_text(core::at(ConstArea(common), core::ca::kErrorFlag)) == std::string_view("1")) {
+  // A run that ends with CA-ERROR-FLAG "1" was aborted: nothing it changed
+  // inside its run transaction is kept.
+  if (with_common && core::text_equals(core::at(ConstArea(common), core::ca::kErrorFlag), "1")) {
+    io.err << fmt::format("oquz: {} failed (CA-ERROR-FLAG \"1\"): the run was aborted\n", name);
     return kExitFailure;
   }
   return exit_status(return_code);

@@ -17,11 +17,13 @@
 //   SVEBR999  the program name for a one-character code ("I": the movement
 //             program)
 //   OMYZR01, SVEBR776  the suite's file creators
-//   FDULR120  the accounting module's edit of an account for printing
 //   SVEBR53   shows a message by its code (the error log and standard error)
 //   SVEBR38   date arithmetic: a date plus a term in months
 //   FDULR04   the accounting module's poster: each request is kept in the
 //             capture file FDULX04 of the store
+//   FDULR120  the accounting module's edit of an account for printing
+//   OMYZR45   the voucher and receipt numbers of a cash movement, from the
+//             file program OMYZA45's file (zeros when it has none)
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.

@@ -29,11 +29,6 @@ std::string packed(std::int64_t value, std::size_t bytes, bool is_signed) {
   return out;
 }
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  out.resize(width, ' ');
-  return out;
-}
 
 // An account line with its debit (the summaries' first amount column).
 std::string account_text(std::string_view debit, std::string_view text) {

@@ -16,11 +16,6 @@ namespace {
 namespace ca = core::ca;
 using M = AccountingMovementRecord;
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
 
 }  // namespace
 
@@ -153,9 +148,6 @@ std::string line(std::initializer_list<std::pair<std::size_t, std::string_view>>
   return out;
 }
 
-std::string right(std::string_view text, std::size_t width) {
-  return std::string(width - text.size(), ' ') + std::string(text);
-}
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);

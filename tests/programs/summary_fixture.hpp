@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "installation_fixture.hpp"
+#include "oquzt13a_fixture.hpp"  // right() and padded(), the reports' line helpers
 
 namespace oquz::programs::testing {
 
@@ -71,8 +72,6 @@ class SummaryTest : public Installation {
 
 // A line of WIDTH spaces with each text at its column (from 1).
 std::string line(std::initializer_list<std::pair<std::size_t, std::string_view>> parts, std::size_t width = 113);
-// TEXT right-aligned in WIDTH columns (an amount column as it prints).
-std::string right(std::string_view text, std::size_t width);
 // The line without its trailing spaces, as the text report holds it.
 std::string trimmed(std::string text);
 // Expected text lines: each line trimmed.
