@@ -5,6 +5,7 @@
 // mark, a December credit, the gates of the entry legs and the closing run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "oquzt06a_fixture.hpp"
@@ -255,6 +256,20 @@ TEST_F(IncentiveRunWithoutPosting, SendsNoLeg) {
   EXPECT_EQ(get(core::ca::kErrorFlag), "0");
   EXPECT_EQ(records("OQUZA07").size(), 4u);
   EXPECT_TRUE(records("FDULX04").empty());
+}
+
+// The SQL run-time module is located once per loading of the program (the
+// first run also meets the file creator, which locates it once itself).
+TEST_F(IncentiveRunWithoutPosting, LocatesTheSqlRunTimeModuleOncePerLoading) {
+  const auto located = [&] { return std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"); };
+  run();
+  const auto after_first = located();
+  EXPECT_GE(after_first, 1);
+  run();
+  EXPECT_EQ(located(), after_first);
+  runtime_->cancel("OQUZT06A");
+  run();
+  EXPECT_EQ(located(), after_first + 1);
 }
 
 }  // namespace
