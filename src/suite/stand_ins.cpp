@@ -155,7 +155,7 @@ void report_error(SuiteServices& services, host::Runtime& runtime, std::string_v
   const host::Digits8 time = runtime.clock().time();
   services.log().add(SuiteLog::Kind::kError, fmt::format("{} {} {}", std::string_view(date.data(), date.size()),
                                                          std::string_view(time.data(), time.size()), message));
-  std::fprintf(stderr, "oquz: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(message).c_str());
 }
 
 }  // namespace detail

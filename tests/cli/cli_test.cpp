@@ -101,15 +101,17 @@ TEST_F(Cli, InitThenCallAFileProgramThatInsertsAndReadsBackThenDump) {
 TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
   init();
   const std::string entry = pad(pad("ZZZZA01", 8) + "C:\\OQUZ\\DATOS\\ZZZZA01.DAT", 166) + "00401024";
+  // Shown with each backslash doubled.
+  const std::string shown = pad(pad("ZZZZA01", 8) + "C:\\\\OQUZ\\\\DATOS\\\\ZZZZA01.DAT", 169) + "00401024";
   const Outcome inserted = oquz({"-C", home(), "call", "SVEBA02", "00002", entry, "0000000", "0000", "000"});
   EXPECT_EQ(inserted.status, 0) << inserted.err;
-  EXPECT_EQ(inserted.out, "00002\n" + entry + "\n0000000\n0000\n000\n");
+  EXPECT_EQ(inserted.out, "00002\n" + shown + "\n0000000\n0000\n000\n");
   const Outcome read = oquz({"-C", home(), "call", "SVEBA02", "00005", "ZZZZA01", "0000000", "0000", "00r"});
-  EXPECT_EQ(read.out, "00005\n" + entry + "\n0000000\n0000\n00r\n");
+  EXPECT_EQ(read.out, "00005\n" + shown + "\n0000000\n0000\n00r\n");
 
   const Outcome dumped = oquz({"-C", home(), "dump", "SVEBA02"});
-  EXPECT_NE(dumped.out.find(entry + "\n"), std::string::npos);
-  EXPECT_NE(dumped.out.find("OQUZA10 C:\\OQUZ\\DATOS\\OQUZA10.DAT"), std::string::npos);
+  EXPECT_NE(dumped.out.find(shown + "\n"), std::string::npos);
+  EXPECT_NE(dumped.out.find("OQUZA10 C:\\\\OQUZ\\\\DATOS\\\\OQUZA10.DAT"), std::string::npos);
   EXPECT_NE(dumped.out.find("02791024\n"), std::string::npos);
   // Every file of the module, of the sibling modules and of the suite has its entry.
   std::vector<suite::SuiteFile> files = programs::file_catalogue();
@@ -162,7 +164,7 @@ TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
   EXPECT_EQ(loaded.status, kExitFailure);
   EXPECT_EQ(loaded.out, "2 records inserted into OQUZA05, 2 lines refused\n");
   EXPECT_NE(loaded.err.find("line 1: 67 bytes, the records of OQUZA05 have 66; not inserted"), std::string::npos);
-  EXPECT_NE(loaded.err.find("line 3: not inserted, status 5 (duplicate key)"), std::string::npos);
+  EXPECT_NE(loaded.err.find("line 3: status 5 (duplicate key); not inserted"), std::string::npos);
   const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
   EXPECT_EQ(dumped.out, good + "\n" + pad("0001SHORT", 66) + "\n");
 
@@ -190,7 +192,7 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhat) {
       {{"call", "OQUZA05", "000050", "k", "0000000", "0000", "00r"}, "argument 1 has 6 bytes, its parameter 5"},
       {{"dump", "NOSUCH"}, "NOSUCH is not in the file dictionary"},
       {{"dump", "OQUZA05", "--key", "7"}, "has no key 7"},
-      {{"frobnicate"}, "A subcommand is required"},
+      {{"frobnicate"}, "oquz: unknown command \"frobnicate\"; the commands are: init, run, call, dump, load"},
   };
   for (const UsageCase& c : cases) {
     std::vector<std::string> args{"-C", home()};

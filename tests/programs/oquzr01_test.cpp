@@ -71,7 +71,7 @@ TEST_F(Creator, SendsTheCreateSpecByteForByteWithTheWholePath) {
   ASSERT_EQ(btrv_calls_.size(), 1u);
   const BtrvCall& sent = btrv_calls_[0];
   EXPECT_EQ(sent.operation, 14);
-  EXPECT_EQ(sent.key_number, 0);
+  EXPECT_EQ(sent.key_number, -1);  // never over an existing file
   const auto u16 = [](unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
   EXPECT_EQ(sent.data_sent,
             u16(97) + u16(512) + u16(1) + "0000" + u16(32) + "0000" + u16(1) + u16(53) + u16(2) + "0000000000");
