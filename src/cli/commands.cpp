@@ -12,6 +12,8 @@
 #include <map>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "programs/registry.hpp"
@@ -148,10 +150,14 @@ int exit_status(std::int32_t return_code) {
   return return_code >= 0 && return_code <= 255 ? return_code : 255;
 }
 
-// Writes TEXT to FILE through a temporary file in the same folder, so that
-// FILE is either whole or absent.
-void write_whole(const fs::path& file, const std::string& text) {
-  const fs::path temporary = file.string() + ".new";
+// Writes TEXT to FILE, which must not exist yet, through a temporary file of
+// this process in the same folder, so that FILE is either whole or absent.
+// The temporary is linked to FILE, which fails when FILE exists: of two
+// processes making FILE at once exactly one does. False when FILE existed;
+// no temporary is left behind in any case.
+bool write_new(const fs::path& file, const std::string& text) {
+  const fs::path temporary = fmt::format("{}.{}.new", file.string(), ::getpid());
+  std::error_code ignored;
   try {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -159,13 +165,17 @@ void write_whole(const fs::path& file, const std::string& text) {
       out.flush();
       if (!out) throw Failure(fmt::format("cannot write {}", temporary.string()));
     }
-    fs::rename(temporary, file);
+    fs::create_hard_link(temporary, file);
+  } catch (const fs::filesystem_error& error) {
+    fs::remove(temporary, ignored);
+    if (error.code() == std::errc::file_exists) return false;
+    throw;
   } catch (...) {
-    // No partial copy is left beside FILE either.
-    std::error_code ignored;
-    if (fs::is_regular_file(temporary, ignored)) fs::remove(temporary, ignored);
+    fs::remove(temporary, ignored);
     throw;
   }
+  fs::remove(temporary, ignored);
+  return true;
 }
 
 // The dictionary of a new installation: the dictionary file itself, one
@@ -261,6 +271,20 @@ std::string usage_message(const CLI::App& app, int argc, const char* const* argv
   return message.empty() ? "oquz: the command line is not understood\n" : message;
 }
 
+// The number of entries in the installation's file dictionary.
+std::size_t dictionary_entries(Installation& installation) {
+  const std::string path = suite::dictionary_path(installation.settings());
+  const auto mapped = installation.paths().map(std::string_view(path));
+  if (!mapped) throw Failure("the path of the file dictionary is refused");
+  std::size_t entries = 0;
+  const Status status = installation.store().for_each_record(mapped->canonical, 0, [&](ConstArea) {
+    ++entries;
+    return true;
+  });
+  if (status != Status::kOk) throw Failure(fmt::format("cannot read the file dictionary: {}", describe(status)));
+  return entries;
+}
+
 }  // namespace
 
 Installation::Installation(const fs::path& root, host::Clock* clock) {
@@ -300,7 +324,15 @@ int init_installation(const fs::path& dir, Streams io) {
     throw UsageError(fmt::format("{} is an installation already; nothing was changed", dir.string()));
   }
   const bool made_folder = !fs::exists(dir);
-  std::vector<fs::path> made;
+  fs::create_directories(dir);
+  // The settings file claims the folder: an init that finds it made by
+  // another process changes nothing of that one's installation.
+  if (!write_new(dir / suite::kSettingsFileName, suite::default_settings_text())) {
+    throw UsageError(fmt::format("{} is being made an installation by another oquz init, or is one already; "
+                                 "nothing was changed",
+                                 dir.string()));
+  }
+  std::vector<fs::path> made{dir / suite::kSettingsFileName};
   auto undo = [&] {
     std::error_code ignored;
     for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove_all(*it, ignored);
@@ -310,17 +342,23 @@ int init_installation(const fs::path& dir, Streams io) {
     if (made_folder) fs::remove_all(dir, ignored);
   };
   try {
-    fs::create_directories(dir);
     for (const fs::path& folder : {dir / "log", dir / "drives", dir / "drives" / "C"}) {
       if (!fs::exists(folder)) made.push_back(folder);
       fs::create_directories(folder);
     }
-    made.push_back(dir / suite::kSettingsFileName);
-    write_whole(dir / suite::kSettingsFileName, suite::default_settings_text());
     std::size_t entries = 0;
     {
       Installation installation(dir);
       entries = make_dictionary(installation);
+    }
+    // Success only for an installation that works: its settings read back
+    // and every entry of the dictionary is there.
+    {
+      Installation installation(dir);
+      const std::size_t found = dictionary_entries(installation);
+      if (found != entries) {
+        throw Failure(fmt::format("the file dictionary holds {} entries, not {}", found, entries));
+      }
     }
     io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", dir.string(), entries);
     return 0;
@@ -383,6 +421,12 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
+  const recman::RecordManager& store = installation.store();
+  if (store.unwritable() && store.refused_writes() > 0) {
+    // The run may have ended normally, but what it was to write is not written.
+    io.err << "oquz: " << core::terminal_safe(*store.unwritable()) << "; nothing was written\n";
+    return return_code == 0 ? kExitFailure : exit_status(return_code);
+  }
   return exit_status(return_code);
 }
 
@@ -403,6 +447,7 @@ int dump_file(Installation& installation, const std::string& code, int key_numbe
 int load_file(Installation& installation, const std::string& code, bool hex, Streams io) {
   const NamedFile file = named_file(installation, code);
   recman::RecordManager& store = installation.store();
+  if (store.unwritable()) throw Failure(*store.unwritable() + "; nothing was loaded");
   std::string path = file.path;
   std::string owner(9, ' ');
   Position position{};

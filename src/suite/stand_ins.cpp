@@ -131,7 +131,7 @@ std::string status_name(std::uint16_t status) {
       {Status::kBadKeyLength, "bad key length"},
       {Status::kTransactionActive, "transaction already active"},
       {Status::kNoTransaction, "no transaction active"},
-      {Status::kReadOnly, "file open read-only"},
+      {Status::kReadOnly, "read-only file or store"},
       {Status::kFileExists, "file exists"},
       {Status::kRecordChanged, "record changed by another user"},
       {Status::kRecordLocked, "record locked by another user"},
