@@ -43,6 +43,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 100;
 constexpr int kSetupBusyTimeoutMs = 5000;
+constexpr int kSetupPauseMs = 10;
 constexpr std::size_t kPathFieldSize = 44;
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
 constexpr std::size_t kReadAheadRows = 1024;
@@ -940,7 +941,15 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
         " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
         " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"
         " keys TEXT NOT NULL);";
-    if (sql::exec(m.db, setup) != SQLITE_OK)
+    // The change to write-ahead logging does not wait on another process
+    // that makes or opens the store at the same moment: it is tried again,
+    // for as long as the setup's busy timeout.
+    int rc = sql::exec(m.db, setup);
+    for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kSetupBusyTimeoutMs; waited += kSetupPauseMs) {
+      sqlite3_sleep(kSetupPauseMs);
+      rc = sql::exec(m.db, setup);
+    }
+    if (rc != SQLITE_OK)
       throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
   }
   sqlite3_busy_timeout(m.db, kBusyTimeoutMs);

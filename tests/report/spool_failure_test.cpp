@@ -59,9 +59,15 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
       {"line file not opened", false, {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked}, "1",
        {{"SGIXA02 ", 0, Status::kFileLocked}}, controls_and_job1, job1},
       {"no control record", false, {}, "3", {{"SGIXA01 ", 5, Status::kNotFound}}, controls, job0},
-      // Another run changed the control record: the number is not taken.
-      {"control record changed", true, {.file = "SGIXA01.DAT", .operation = 3, .status = Status::kRecordChanged},
-       "1", {{"SGIXA01 ", 3, Status::kRecordChanged}}, controls_and_job1, job1},
+      // Other runs kept changing the control record past the retry bound:
+      // the number is not taken.
+      {"control record changed",
+       true,
+       {.file = "SGIXA01.DAT", .operation = 3, .status = Status::kRecordChanged, .count = 100'000},
+       "1",
+       {{"SGIXA01 ", 3, Status::kRecordChanged}},
+       controls_and_job1,
+       job1},
       {"unlock refused", true, {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked}, "1",
        {{"SGIXA01 ", 27, Status::kFileLocked}}, controls_and_job1, job2},
       {"header insert refused", true, {.file = "SGIXA01.DAT", .operation = 2, .status = Status::kDiskFull}, "1",
