@@ -8,8 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "support/temp_dir.hpp"
 #include "cli/commands.hpp"
@@ -216,6 +220,90 @@ TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   EXPECT_EQ(again.status, kExitUsage);
   EXPECT_NE(again.err.find("is an installation already"), std::string::npos);
   EXPECT_EQ(read_file(fs::path(home()) / "oquz.toml"), settings);
+}
+
+TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {
+  init();
+  const std::string escape = "\x1B[2J\x07";  // clear the screen, ring the bell
+  const std::string shown = "\\x1B[2J\\x07";
+  struct Typed {
+    std::vector<std::string> args;
+    bool echoed;  // the message repeats what was typed
+  };
+  const Typed typed[] = {
+      {{"-C", home() + escape, "dump", "OQUZA05"}, true},
+      {{"-C", home(), "run", "NO" + escape}, true},
+      {{"-C", home(), "dump", "A" + escape}, true},
+      {{"-C", home(), "run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-" + escape + "=1"}, true},
+      {{"-C", home(), "run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-PROCESS-DATE=" + escape},
+       false},
+      {{"-C", home(), "call", "OQUZA05", "00005" + escape, "k", "0000000", "0000", "00r"}, false},
+      {{"-C", home(), escape}, true},
+  };
+  for (const Typed& t : typed) {
+    const Outcome outcome = oquz(t.args);
+    SCOPED_TRACE(outcome.err);
+    EXPECT_EQ(outcome.status, kExitUsage);
+    if (t.echoed) {
+      EXPECT_NE(outcome.err.find(shown), std::string::npos);
+    }
+    EXPECT_TRUE(std::none_of(outcome.err.begin(), outcome.err.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || static_cast<unsigned char>(c) >= 0x7F;
+    }));
+    std::istringstream lines(outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("oquz: ")) << line;
+  }
+  const Outcome none = oquz({});
+  EXPECT_EQ(none.err, "oquz: a command is needed; the commands are: init, run, call, dump, load (oquz --help says more)\n");
+  const Outcome option = oquz({"dump", "--nosuch"});
+  EXPECT_EQ(option.status, kExitUsage);
+  EXPECT_TRUE(option.err.starts_with("oquz: ")) << option.err;
+}
+
+TEST_F(Cli, DumpShowsTheBackslashDoubledAndLoadReadsBackWhatDumpShows) {
+  init();
+  // A record holding the text \x01 and one holding the byte 0x01 (and a
+  // backslash of its own), given in hexadecimal.
+  const std::string text = pad("000100100100000000001\\x01", 66);
+  const std::string byte = pad("000100100100000000002\x01\\", 66);
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += "0123456789ABCDEF"[c >> 4], out += "0123456789ABCDEF"[c & 15];
+    return out;
+  };
+  ASSERT_EQ(oquz({"-C", home(), "load", "OQUZA05", "--hex"}, hex(text) + "\n" + hex(byte) + "\n").status, 0);
+  const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(dumped.out, pad("000100100100000000001\\\\x01", 67) + "\n" + pad("000100100100000000002\\x01\\\\", 70) + "\n");
+
+  // The listing loaded into another installation gives the same bytes.
+  const std::string other = (scratch.path() / "other").string();
+  ASSERT_EQ(oquz({"init", other}).status, 0);
+  const Outcome reloaded = oquz({"-C", other, "load", "OQUZA05"}, dumped.out);
+  EXPECT_EQ(reloaded.status, 0) << reloaded.err;
+  EXPECT_EQ(oquz({"-C", other, "dump", "OQUZA05", "--hex"}).out, hex(text) + "\n" + hex(byte) + "\n");
+
+  const Outcome refused = oquz({"-C", other, "load", "OQUZA05"}, "000100100100000000009\\q\n");
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.err.find("line 1: a backslash that is neither \\\\ nor \\xNN; not inserted"), std::string::npos)
+      << refused.err;
+}
+
+TEST_F(Cli, ALoadRefusesALongLineWithoutHoldingIt) {
+  init();
+  // A line of 300 MB, then a record: the first refused, the second loaded,
+  // and no process of the load held more than a small part of the line.
+  const std::string good = pad("000100100100000012345", 66);
+  const std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + quoted(good) + "; } | env -u OQUZ_HOME " +
+                              quoted(std::getenv("OQUZ_BINARY")) + " -C " + quoted(home()) + " load OQUZA05 >" +
+                              quoted((scratch.path() / "out").string()) + " 2>" + quoted((scratch.path() / "err").string());
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), kExitFailure);
+  EXPECT_EQ(read_file(scratch.path() / "out"), "1 record inserted into OQUZA05, 1 line refused\n");
+  EXPECT_EQ(read_file(scratch.path() / "err"), "oquz: line 1: longer than any record of OQUZA05 (66 bytes); not inserted\n");
+  struct rusage usage {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024);  // kilobytes: far below the line's 300 MB
 }
 
 TEST_F(Cli, HelpOnEveryCommand) {
