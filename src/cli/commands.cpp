@@ -327,7 +327,15 @@ int init_installation(const fs::path& dir, Streams io) {
   fs::create_directories(dir);
   // The settings file claims the folder: an init that finds it made by
   // another process changes nothing of that one's installation.
-  if (!write_new(dir / suite::kSettingsFileName, suite::default_settings_text())) {
+  bool claimed = false;
+  try {
+    claimed = write_new(dir / suite::kSettingsFileName, suite::default_settings_text());
+  } catch (...) {
+    std::error_code ignored;
+    if (made_folder) fs::remove(dir, ignored);  // only while empty
+    throw;
+  }
+  if (!claimed) {
     throw UsageError(fmt::format("{} is being made an installation by another oquz init, or is one already; "
                                  "nothing was changed",
                                  dir.string()));
@@ -360,7 +368,8 @@ int init_installation(const fs::path& dir, Streams io) {
         throw Failure(fmt::format("the file dictionary holds {} entries, not {}", found, entries));
       }
     }
-    io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", dir.string(), entries);
+    io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", core::terminal_safe(dir.string()),
+                          entries);
     return 0;
   } catch (...) {
     undo();

@@ -49,7 +49,7 @@ class Cli : public ::testing::Test {
     const fs::path in = scratch.path() / "in", out = scratch.path() / "out", err = scratch.path() / "err";
     std::ofstream(in, std::ios::binary) << input;
     std::string command = "env -u OQUZ_HOME " + quoted(binary);
-    for (const std::string& arg : args) command += " " + quoted(arg);
+    for (const std::string& arg : args) command.append(" ").append(quoted(arg));
     command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};

@@ -2,6 +2,7 @@
 // users would run them: two first inserts of a file program that meet a
 // missing file, two loads side by side, two inits of one folder; and a store
 // that the user cannot write.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -140,7 +141,7 @@ class Processes : public ::testing::Test {
 TEST_F(Processes, TwoFirstInsertsThatMeetAMissingFileKeepBothRecords) {
   for (int trial = 0; trial < 20; ++trial) {
     SCOPED_TRACE(trial);
-    const fs::path home = scratch.path() / ("x" + std::to_string(trial));
+    const fs::path home = scratch.path() / fmt::format("x{}", trial);
     init(home);
     const auto insert = [&](int key) {
       return std::vector<std::string>{"-C", home.string(), "call", "OQUZA05", "00002", key_of(key), "0000000", "0000",
@@ -185,7 +186,7 @@ TEST_F(Processes, TwoLoadsSideBySideLandEveryRecordOnce) {
 TEST_F(Processes, TwoInitsOfOneFolderMakeOneInstallationAndOneClearRefusal) {
   for (int trial = 0; trial < 10; ++trial) {
     SCOPED_TRACE(trial);
-    const fs::path home = scratch.path() / ("x" + std::to_string(trial));
+    const fs::path home = scratch.path() / fmt::format("x{}", trial);
     Oquz first(scratch.path(), {"init", home.string()}), second(scratch.path(), {"init", home.string()});
     const Outcome outcomes[] = {first.wait(), second.wait()};
     const int made = outcomes[0].status == 0 ? 0 : 1;
