@@ -9,6 +9,7 @@
 //        5      6  CA-WORK-OP                 digits
 //       24      4  CA-COMPANY-CODE            text
 //       98      8  CA-PROCESS-DATE            digits YYYYMMDD
+//      114      8  CA-LOG-DATE                text
 //      122      1  CA-ENVIRONMENT             text "1" or "2"
 //      165      8  CA-USER-CODE               digits
 //      181      8  CA-STAMP-CODE              digits
@@ -16,6 +17,7 @@
 //      363     15  CA-CALLING-OPTION          text
 //      378    100  CA-OPTION-TITLE            text
 //      478      4  CA-OPTION-CODE             text
+//      598      1  CA-DORMANT-SWITCH          text
 //      599     50  CA-CHANGE-LOG-FLAGS        text, positions 1-3 used
 //      679     80  CA-CHANGE-LOG-TEXT         text
 //      999     80  CA-RUN-NAME                text
@@ -88,6 +90,7 @@ inline constexpr Field kTransactionSwitch{4, 1, Encoding::kText};
 inline constexpr Field kErrorFlag{2122, 1, Encoding::kText};
 inline constexpr Field kMessageCode{2104, 9, Encoding::kText};  // 8-digit message number + 1 character
 inline constexpr Field kLockRetryLimit{2972, 4, Encoding::kDigits};
+inline constexpr Field kDormantSwitch{598, 1, Encoding::kText};
 inline constexpr Field kTextReportSwitch{249066, 1, Encoding::kText};
 inline constexpr Field kCreateDelegateFlag{250477, 1, Encoding::kText};
 
@@ -104,6 +107,7 @@ inline constexpr Field kPrintCode{1368, 2, Encoding::kText};
 inline constexpr Field kPrintNotice{2299, 28, Encoding::kText};
 
 // Change log.
+inline constexpr Field kLogDate{114, 8, Encoding::kText};
 inline constexpr Field kChangeLogFlags{599, 50, Encoding::kText};
 inline constexpr Field kChangeLogText{679, 80, Encoding::kText};
 inline constexpr Field kChangeLogSwitch{2076, 1, Encoding::kText};
@@ -140,6 +144,7 @@ inline constexpr std::array kAllFields{
     NamedField{"CA-WORK-OP", kWorkOp},
     NamedField{"CA-COMPANY-CODE", kCompanyCode},
     NamedField{"CA-PROCESS-DATE", kProcessDate},
+    NamedField{"CA-LOG-DATE", kLogDate},
     NamedField{"CA-ENVIRONMENT", kEnvironment},
     NamedField{"CA-USER-CODE", kUserCode},
     NamedField{"CA-STAMP-CODE", kStampCode},
@@ -147,6 +152,7 @@ inline constexpr std::array kAllFields{
     NamedField{"CA-CALLING-OPTION", kCallingOption},
     NamedField{"CA-OPTION-TITLE", kOptionTitle},
     NamedField{"CA-OPTION-CODE", kOptionCode},
+    NamedField{"CA-DORMANT-SWITCH", kDormantSwitch},
     NamedField{"CA-CHANGE-LOG-FLAGS", kChangeLogFlags},
     NamedField{"CA-CHANGE-LOG-TEXT", kChangeLogText},
     NamedField{"CA-RUN-NAME", kRunName},

@@ -75,6 +75,8 @@ void ChangeLog::write_first(Area common) {
     host::to_upper(core::at(record, R::kFileProgram), kProgramCodeLength);
     host::to_upper(core::at(record, R::kChangingProgram), kProgramCodeLength);
     core::write_text(core::at(record, R::kSequence), "00000");
+    // The writer moves CA-LOG-DATE into the date and replaces it at once by
+    // the clock's date: only the clock's date reaches the record.
     const host::Digits8 date = clock.date();
     const host::Digits8 time = clock.time();
     copy_into(core::at(record, R::kDate), date);

@@ -32,6 +32,7 @@ inline constexpr std::uint16_t kCreate = kTable[3];
 inline constexpr std::uint16_t kDelete = kTable[4];
 inline constexpr std::uint16_t kEndTransaction = kTable[5];
 inline constexpr std::uint16_t kGetEqual = kTable[9];
+inline constexpr std::uint16_t kGetGreaterOrEqual = kTable[11];
 inline constexpr std::uint16_t kGetNext = kTable[16];
 inline constexpr std::uint16_t kInsert = kTable[19];
 inline constexpr std::uint16_t kOpen = kTable[20];
@@ -45,7 +46,7 @@ inline constexpr std::uint16_t kKeySegmented = kTable[31];
 
 static_assert(kBeginTransaction == 19);
 static_assert(kAbortTransaction == 21 && kClose == 1 && kCreate == 14 && kEndTransaction == 20);
-static_assert(kDelete == 4 && kGetNext == 6);
+static_assert(kDelete == 4 && kGetNext == 6 && kGetGreaterOrEqual == 9);
 static_assert(kGetEqual == 5 && kInsert == 2 && kOpen == 0 && kUnlock == 27 && kUpdate == 3);
 static_assert(kKeyDuplicates == 1 && kKeyModifiable == 2 && kKeySegmented == 16);
 

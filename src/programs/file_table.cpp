@@ -12,6 +12,7 @@
 
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
+#include "programs/accounting_movement.hpp"
 #include "recman/file_spec.hpp"
 
 namespace oquz::programs {
@@ -70,17 +71,28 @@ FileDefinition single_key(std::string_view code, std::uint16_t record_length, st
   return file;
 }
 
+// A key segment of one field of a record.
+KeySegment segment_of(core::Field field) {
+  return KeySegment{static_cast<std::uint16_t>(field.offset), static_cast<std::uint16_t>(field.width)};
+}
+
 // The accounting movement file's key paths. Path 4 is the primary order
 // without the movement code; path 6 the whole-day order (company, date,
 // office, code, account, voucher); path 7 the same after the writer's user
 // code (the cash box).
 std::vector<KeyDefinition> accounting_movement_keys() {
+  using M = AccountingMovementRecord;
   std::vector<KeyDefinition> keys;
-  keys.push_back(KeyDefinition{{{0, 69}}, true, true});
+  // Path 0: the record's leading fields, company to side.
+  keys.push_back(KeyDefinition{{segment_of(M::kPrimaryKey)}, true, true});
   keys.push_back(shared_prefix(66));
   keys.push_back(shared_prefix(69));
   keys.push_back(shared_prefix(66));
-  keys.push_back(shared({{0, 4}, {4, 3}, {10, 3}, {13, 6}, {19, 8}, {27, 1}, {28, 6}, {34, 30}, {64, 4}, {68, 1}}));
+  keys.push_back(shared({segment_of(M::kMovementCompany), segment_of(M::kMovementCurrency),
+                         segment_of(M::kMovementOffice), segment_of(M::kMovementOrigin1),
+                         segment_of(M::kMovementOrigin2), segment_of(M::kMovementDate), segment_of(M::kVoucherType),
+                         segment_of(M::kVoucherNumber), segment_of(M::kMovementAccount),
+                         segment_of(M::kMovementAuxiliary), segment_of(M::kMovementSide)}));
   keys.push_back(shared_prefix(57));
   keys.push_back(shared({{0, 4}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {27, 1}, {28, 6}, {64, 4}, {13, 6}}));
   keys.push_back(shared(
@@ -91,11 +103,12 @@ std::vector<KeyDefinition> accounting_movement_keys() {
 FileDefinition accounting_movement_file(std::string_view code) {
   FileDefinition file;
   file.code = code;
-  file.record_length = 404;
+  file.record_length = AccountingMovementRecord::kSize;
   file.page_size = 2048;
   file.keys = accounting_movement_keys();
-  file.key_areas = {66, 69, 66, 66, 57, 65, 74};
-  for (std::size_t i = 0; i < 7; ++i) file.routes.push_back({kKeyNumbers.at(i), i});
+  const auto& buffers = AccountingMovementRecord::kKeyBufferSizes;
+  file.key_areas.assign(buffers.begin(), buffers.end());
+  for (std::size_t i = 0; i < buffers.size(); ++i) file.routes.push_back({kKeyNumbers.at(i), i});
   file.creator = "OMYZR01";
   file.creator_cancel = CreatorCancel::kNever;
   return file;

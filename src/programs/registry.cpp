@@ -1,6 +1,7 @@
 // Registration of the programs of an installation (see registry.hpp).
 #include "programs/registry.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,10 @@ namespace oquz::programs {
 
 namespace {
 
-void register_file_programs(host::Runtime& runtime, std::span<const FileDefinition> files, bool module_program) {
+void register_file_programs(host::Runtime& runtime, std::span<const FileDefinition> files, bool module_program,
+                            std::span<const std::string> left_out = {}) {
   for (const FileDefinition& file : files) {
+    if (std::find(left_out.begin(), left_out.end(), file.code) != left_out.end()) continue;
     const FileDefinition* row = &file;
     runtime.register_program(
         std::string(file.code),
@@ -44,7 +47,7 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
   register_module_programs(runtime);
-  register_sibling_file_programs(runtime);
+  register_sibling_file_programs(runtime, settings.unregistered_programs);
   return services;
 }
 
@@ -56,6 +59,8 @@ void register_module_programs(host::Runtime& runtime) {
   runtime.register_alias("OLEHR01", "OQUZR01");
 }
 
-void register_sibling_file_programs(host::Runtime& runtime) { register_file_programs(runtime, sibling_files(), false); }
+void register_sibling_file_programs(host::Runtime& runtime, std::span<const std::string> left_out) {
+  register_file_programs(runtime, sibling_files(), false, left_out);
+}
 
 }  // namespace oquz::programs

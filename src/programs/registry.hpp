@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,8 @@ std::vector<suite::SuiteFile> file_catalogue();
 // The module's own programs of this layer: the file programs and the file
 // creator under both its names.
 void register_module_programs(host::Runtime& runtime);
-// One file program per row of the sibling file table.
-void register_sibling_file_programs(host::Runtime& runtime);
+// One file program per row of the sibling file table, but for the programs
+// named in LEFT_OUT (the settings' unregistered programs).
+void register_sibling_file_programs(host::Runtime& runtime, std::span<const std::string> left_out = {});
 
 }  // namespace oquz::programs

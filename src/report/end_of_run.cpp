@@ -54,6 +54,7 @@ void EndOfRun::run(Area common, char report_print_switch, const EndOfRunSteps& s
   if (printing) report_.update_spool_header(common);
   if (!steps.closes_before_report) closes();
   if (printing) report_.close_report(common);
+  if (steps.record_counters != nullptr) steps.record_counters->reset();
 
   if (steps.before_settlement) steps.before_settlement(common);
   if (steps.transaction != nullptr) {

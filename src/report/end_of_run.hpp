@@ -6,7 +6,8 @@
 //   2. when REPORT-PRINT-SWITCH is "N": UPDATE-SPOOL-HEADER;
 //   3. the closes ("00001") of the file programs it used, in its order
 //      (a program may have them come before step 2);
-//   4. when REPORT-PRINT-SWITCH is "N": CLOSE-REPORT;
+//   4. when REPORT-PRINT-SWITCH is "N": CLOSE-REPORT; then, for a program
+//      that declares its record counters, RESET-RECORD-COUNTERS;
 //   5. its last steps: a hook that comes first (the definitive posting's
 //      posted-day mark), the settlement of the run transaction (abort when
 //      CA-ERROR-FLAG is not "0", or end otherwise), the close of the change
@@ -40,6 +41,7 @@
 #include "frame/access.hpp"
 #include "frame/change_log.hpp"
 #include "frame/process_log.hpp"
+#include "frame/record_counters.hpp"
 #include "frame/run_transaction.hpp"
 #include "host/program.hpp"
 #include "report/report_output.hpp"
@@ -88,6 +90,7 @@ struct EndOfRunSteps {
   EndOfRunHook first;
   bool closes_before_report = false;
   std::vector<EndOfRunClose> closes;
+  frame::RecordCounters* record_counters = nullptr;  // reset after the report's close
   EndOfRunHook before_settlement;
   Settlement settlement = Settlement::kNone;
   frame::RunTransaction* transaction = nullptr;  // with a settlement

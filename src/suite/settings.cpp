@@ -196,7 +196,8 @@ void read_retry(const toml::table& table, Settings& settings) {
 }
 
 void read_suite(const toml::table& table, Settings& settings) {
-  only_keys(table, "suite.", {"data_folder", "movement_program", "program_names", "path_rewrite", "entry_rewrite"});
+  only_keys(table, "suite.",
+            {"data_folder", "movement_program", "program_names", "unregistered", "path_rewrite", "entry_rewrite"});
   if (const auto* node = table.get("data_folder")) {
     // The folder, a backslash, an 8-character code and ".DAT" fit in 44.
     settings.data_folder = upper_case(get_path(*node, "suite.data_folder", 44 - 13));
@@ -210,6 +211,13 @@ void read_suite(const toml::table& table, Settings& settings) {
       const std::string full = fmt::format("suite.program_names.{}", key_node.str());
       if (key_node.str().size() != 1) fail(full, "expected a one-character code as key");
       settings.program_names[key_node.str()[0]] = pad8(get_code(name, full));
+    }
+  }
+  if (const auto* node = table.get("unregistered")) {
+    const auto* list = node->as_array();
+    if (list == nullptr) fail("suite.unregistered", "expected a list of program names");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      settings.unregistered_programs.push_back(get_code(*list->get(i), fmt::format("suite.unregistered[{}]", i)));
     }
   }
   auto each_rewrite = [&](std::string_view key, auto&& read_one) {
@@ -335,6 +343,16 @@ std::string default_settings_text() {
       "data_folder = \"C:\\\\OQUZ\\\\DATOS\"\n"
       "# program that serves the accounting movements (code \"I\")\n"
       "movement_program = \"OQUZA09\"\n"
+      "# Optional: programs of the sibling modules left out of this installation\n"
+      "# (a call to one of them finds no program); none when left out\n"
+      "unregistered = []\n"
+      "\n"
+      "# Optional: program names that SVEBR999 gives for further one-character\n"
+      "# codes (these when left out): the accounting module's program named to\n"
+      "# the poster (\" \", and \"Z\" in the unattended closing run).\n"
+      "[suite.program_names]\n"
+      "\" \" = \"FDULA02\"\n"
+      "\"Z\" = \"FDULA02\"\n"
       "\n"
       "# Optional: rewrites of a dictionary entry's paths for one code:\n"
       "# [[suite.path_rewrite]]\n"

@@ -73,8 +73,12 @@ struct Settings {
   // dictionary entries of a new installation and the default paths name.
   std::string data_folder = "C:\\OQUZ\\DATOS";
   // SVEBR999: the 8-character program name per one-character code; "I" is
-  // the movement program.
-  std::map<char, std::string> program_names{{'I', "OQUZA09 "}};
+  // the movement program, " " (and "Z" in the unattended closing run) the
+  // accounting module's program named to the poster.
+  std::map<char, std::string> program_names{{'I', "OQUZA09 "}, {' ', "FDULA02 "}, {'Z', "FDULA02 "}};
+  // Programs of the sibling modules left out of the installation: a call to
+  // one of them finds no program (upper case).
+  std::vector<std::string> unregistered_programs;
   std::map<std::string, PathRewrite> path_rewrites;    // by upper-case code
   std::map<std::string, EntryRewrite> entry_rewrites;  // by upper-case code
 

@@ -10,6 +10,7 @@
 #include "host/clock.hpp"
 #include "recman/file_spec.hpp"
 #include "suite/dictionary.hpp"
+#include "suite/posting_capture.hpp"
 #include "suite/stand_in_base.hpp"
 
 namespace oquz::suite {
@@ -39,6 +40,9 @@ std::vector<SuiteFile> suite_files() {
       SuiteFile{"SGIXA01", 208, 1024, {}},
       SuiteFile{"SGIXA02", 318, 1024, {}},
       SuiteFile{"SGIXA03", 96, 1024, {}},
+      SuiteFile{std::string(kPostingCaptureCode), PostingCaptureRecord::kSize, kPostingCapturePageSize,
+                single_key_create_spec(PostingCaptureRecord::kSize, kPostingCapturePageSize,
+                                       PostingCaptureRecord::kKeySize, false)},
   };
 }
 
@@ -70,6 +74,7 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
   detail::register_log_programs(runtime, services);
   detail::register_utility_programs(runtime, services);
   detail::register_creator_programs(runtime, services);
+  detail::register_service_programs(runtime, services);
   std::weak_ptr<SuiteServices> weak = services;
   runtime.add_run_end_hook([weak] {
     if (auto live = weak.lock()) live->log().flush();
@@ -79,7 +84,8 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
 
 std::vector<std::string_view> stand_in_names() {
   return {"SVEBA02", "SVEBR01", "SVEBR995", "SVEBR991", "SVEBR31", "SVEBR974", "SKORA04", "TRANSAC",
-          "EXIST",   "REMOVE",  "QUITA",    "SVEBR999", "OMYZR01", "SVEBR776"};
+          "EXIST",   "REMOVE",  "QUITA",    "SVEBR999", "OMYZR01", "SVEBR776", "SVEBR53",  "SVEBR38",
+          "FDULR04"};
 }
 
 std::string operation_name(std::uint16_t operation) {

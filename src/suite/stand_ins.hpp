@@ -17,6 +17,10 @@
 //   SVEBR999  the program name for a one-character code ("I": the movement
 //             program)
 //   OMYZR01, SVEBR776  the suite's file creators
+//   SVEBR53   shows a message by its code (the error log and standard error)
+//   SVEBR38   date arithmetic: a date plus a term in months
+//   FDULR04   the accounting module's poster: each request is kept in the
+//             capture file FDULX04 of the store
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.
@@ -62,7 +66,7 @@ struct StandInContext {
 };
 
 // The suite's own record files, each with its create specification: the
-// file dictionary and the three spool files.
+// file dictionary, the three spool files and the poster's capture file.
 std::vector<SuiteFile> suite_files();
 
 // The one-key create specification of a record file: a 16-byte file part

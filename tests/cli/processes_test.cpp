@@ -200,7 +200,11 @@ TEST_F(Processes, TwoInitsOfOneFolderMakeOneInstallationAndOneClearRefusal) {
     EXPECT_EQ(read_bytes(home / "oquz.toml"), suite::default_settings_text());
     const Outcome dictionary = oquz({"-C", home.string(), "dump", "SVEBA02"});
     EXPECT_EQ(dictionary.status, 0) << dictionary.err;
-    EXPECT_EQ(std::count(dictionary.out.begin(), dictionary.out.end(), '\n'), 40);
+    const std::string said = outcomes[made].out;  // "made the installation DIR (N files in the dictionary)"
+    const std::size_t open = said.rfind('(');
+    ASSERT_NE(open, std::string::npos) << said;
+    EXPECT_EQ(std::to_string(std::count(dictionary.out.begin(), dictionary.out.end(), '\n')),
+              said.substr(open + 1, said.find(' ', open) - open - 1));
     for (const auto& entry : fs::directory_iterator(home)) {
       EXPECT_FALSE(entry.path().string().ends_with(".new")) << entry.path();
     }

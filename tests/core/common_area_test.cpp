@@ -37,6 +37,7 @@ TEST(CommonArea, FieldsLieWhereTheSuiteExpectsThem) {
       {"CA-CALLING-OPTION", ca::kCallingOption, 363, 15, kText},
       {"CA-OPTION-TITLE", ca::kOptionTitle, 378, 100, kText},
       {"CA-OPTION-CODE", ca::kOptionCode, 478, 4, kText},
+      {"CA-DORMANT-SWITCH", ca::kDormantSwitch, 598, 1, kText},
       {"CA-RUN-NAME", ca::kRunName, 999, 80, kText},
       {"CA-PROGRAM-NAME", ca::kProgramName, 1898, 35, kText},
       // Switches of the run.
@@ -58,6 +59,7 @@ TEST(CommonArea, FieldsLieWhereTheSuiteExpectsThem) {
       {"CA-PRINT-CODE", ca::kPrintCode, 1368, 2, kText},
       {"CA-PRINT-NOTICE", ca::kPrintNotice, 2299, 28, kText},
       // Change log.
+      {"CA-LOG-DATE", ca::kLogDate, 114, 8, kText},
       {"CA-CHANGE-LOG-FLAGS", ca::kChangeLogFlags, 599, 50, kText},
       {"CA-CHANGE-LOG-TEXT", ca::kChangeLogText, 679, 80, kText},
       {"CA-CHANGE-LOG-SWITCH", ca::kChangeLogSwitch, 2076, 1, kText},
@@ -103,7 +105,7 @@ TEST(CommonArea, EveryFieldHasOneUniqueName) {
     last_end = entry.field.end();
   }
   EXPECT_EQ(last_end, ca::kSize);
-  EXPECT_EQ(ca::all_fields().size(), 46u);
+  EXPECT_EQ(ca::all_fields().size(), 48u);
 }
 
 TEST(CommonArea, FindByName) {

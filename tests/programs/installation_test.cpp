@@ -11,7 +11,7 @@
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
-#include "fixture.hpp"
+#include "installation_fixture.hpp"
 #include "programs/registry.hpp"
 #include "suite/common_area_builder.hpp"
 #include "suite/dictionary.hpp"
@@ -20,80 +20,6 @@
 
 namespace oquz::programs::testing {
 namespace {
-
-class Installation : public ::testing::Test {
- protected:
-  Installation()
-      : root_(oquz::testing::make_temp_folder(std::string("oquz_installation_") +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        settings_(make_settings(root_)),
-        paths_(host::DriveMap{root_, settings_.drives}) {
-    store_ = std::make_unique<recman::RecordManager>(root_ / "store.db", paths_);
-    runtime_ = std::make_unique<host::Runtime>(clock_, paths_);
-    runtime_->set_waiter(waiter_);
-    services_ = register_all(*runtime_, *store_, settings_);
-    write_dictionary();
-    common_ = suite::build_common_area(settings_, clock_, {});
-  }
-
-  ~Installation() override {
-    runtime_.reset();
-    services_.reset();
-    store_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  static suite::Settings make_settings(const std::filesystem::path& root) {
-    return suite::parse_settings(suite::default_settings_text(), root);
-  }
-
-  // The dictionary file with one entry per file of the catalogue, written
-  // straight into the store.
-  void write_dictionary() {
-    std::string path = suite::dictionary_path(settings_);
-    std::string file_spec;
-    for (const suite::SuiteFile& file : suite::suite_files()) {
-      if (file.code == suite::kDictionaryCode) file_spec = file.create_spec;
-    }
-    ASSERT_FALSE(file_spec.empty());
-    std::array<char, 128> position{};
-    std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
-    ASSERT_EQ(store_->call(14, position, Area(file_spec), length, Area(path), 0), recman::Status::kOk);
-    std::string owner(9, ' ');
-    ASSERT_EQ(store_->call(0, position, Area(owner), length, Area(path), 0), recman::Status::kOk);
-    for (const suite::SuiteFile& file : file_catalogue()) {
-      std::string entry =
-          suite::make_dictionary_entry(file.code, suite::data_file_path(settings_, file.code), file.record_length,
-                                       file.page_size);
-      length = static_cast<std::uint16_t>(entry.size());
-      ASSERT_EQ(store_->call(2, position, Area(entry), length, Area(entry).first(8), 0), recman::Status::kOk);
-    }
-    ASSERT_EQ(store_->call(1, position, Area(owner), length, Area(path), 0), recman::Status::kOk);
-  }
-
-  std::string log_text(std::string_view name) const {
-    std::ifstream in(root_ / "log" / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  void run(std::string_view program, Access& access) {
-    const std::vector<Area> params = access.params(Area(common_));
-    runtime_->run(program, params);
-  }
-
-  std::filesystem::path root_;
-  suite::Settings settings_;
-  host::FixedClock clock_{"20261226", "10300000"};
-  host::PathMapper paths_;
-  host::FakeWaiter waiter_;
-  std::unique_ptr<recman::RecordManager> store_;
-  std::unique_ptr<host::Runtime> runtime_;
-  std::shared_ptr<suite::SuiteServices> services_;
-  std::vector<char> common_;
-};
 
 TEST_F(Installation, EveryProgramIsRegisteredByName) {
   for (const FileDefinition* file : all_files()) EXPECT_TRUE(runtime_->has_program(file->code)) << file->code;

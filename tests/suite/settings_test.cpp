@@ -33,6 +33,9 @@ TEST(Settings, DefaultsBuildTheCommonAreaOfARun) {
   EXPECT_EQ(field_text(area, ca::kOwnerName), std::string(9, ' '));
   EXPECT_EQ(field_text(area, ca::kErrorFlag), "0");
   EXPECT_EQ(settings.program_names.at('I'), "OQUZA09 ");
+  EXPECT_EQ(settings.program_names.at(' '), "FDULA02 ");
+  EXPECT_EQ(settings.program_names.at('Z'), "FDULA02 ");
+  EXPECT_TRUE(settings.unregistered_programs.empty());
   EXPECT_EQ(settings.retry.give_up, std::chrono::milliseconds(30000));
   EXPECT_EQ(data_file_path(settings, "oquza05 "), "C:\\OQUZ\\DATOS\\OQUZA05.DAT");
 }
@@ -96,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"![retry]\nfirst_pause_ms = 500\nmax_pause_ms = 200\n", "retry.first_pause_ms"},
         Refusal{"![drives]\n\"1\" = \"x\"\n", "drives.1"},
         Refusal{"![suite]\nmovement_program = \"OQUZ A09\"\n", "suite.movement_program"},
+        Refusal{"![suite]\nunregistered = \"OWIBA01\"\n", "suite.unregistered: expected a list"},
+        Refusal{"![suite]\nunregistered = [\"OWIBA 01\"]\n", "suite.unregistered[0]"},
         Refusal{"![suite]\ndata_folder = \"C:\\\\A\\\\VERY\\\\LONG\\\\FOLDER\\\\NAME\\\\OF\\\\DATA\"\n", "suite.data_folder"},
         Refusal{"![[suite.path_rewrite]]\ncode = \"OQUZA05\"\npath = \"" + std::string(45, 'P') + "\"\n",
                 "suite.path_rewrite[0].path"},
@@ -132,6 +137,14 @@ TEST(Settings, AFileThatLeavesOutAKeyIsRefusedNamingIt) {
       EXPECT_NE(std::string(error.what()).find(cut.key), std::string::npos) << error.what();
     }
   }
+}
+
+TEST(Settings, ProgramsLeftOutAndNamesByCode) {
+  TempDir dir;
+  const Settings settings = parse_settings(
+      "[suite]\nunregistered = [\"owiba01\", \"OBRUA110\"]\n[suite.program_names]\n\" \" = \"FDULX99\"\n", dir.path());
+  EXPECT_EQ(settings.unregistered_programs, (std::vector<std::string>{"OWIBA01", "OBRUA110"}));
+  EXPECT_EQ(settings.program_names.at(' '), "FDULX99 ");
 }
 
 TEST(Settings, AnOwnerNameThatDoesNotFitIsRefusedWithoutRepeatingIt) {
