@@ -78,6 +78,23 @@ TEST_F(Creator, SendsTheCreateSpecByteForByteWithTheWholePath) {
   EXPECT_EQ(sent.key_size, 44u);
 }
 
+TEST_F(Creator, AFileThatExistsIsKeptAndTakenAsMade) {
+  // Another process made the file and wrote into it just before this call.
+  Access insert = access_for("OQUZA05");
+  insert.put("000100100200000000001");
+  insert.set("00002");
+  call("OQUZA05", insert);
+  ASSERT_EQ(insert.status(), "0000000");
+  reports_.clear();
+  EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05"), 66, 1024), "00");
+  EXPECT_TRUE(reports_.empty());
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  read.set("00005", "0000", "00r");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
+}
+
 TEST_F(Creator, NameOutsideItsTableCreatesNothingAndLogs) {
   EXPECT_EQ(create("OQUZR01", "OQUZA11", path_of("OQUZA11")), "00");
   EXPECT_FALSE(file_exists("OQUZA11"));
