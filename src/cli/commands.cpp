@@ -245,7 +245,9 @@ std::size_t make_dictionary(Installation& installation) {
 // the parser said it, each line beginning "oquz:".
 std::string usage_message(const CLI::App& app, int argc, const char* const* argv, const std::string& what) {
   std::vector<std::string> names;
-  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(sub->get_name());
+  }
   const std::string commands = fmt::format("the commands are: {} (oquz --help says more)", fmt::join(names, ", "));
   // The command is the first word that is neither an option nor -C's folder.
   std::optional<std::string> command;

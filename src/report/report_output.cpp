@@ -188,8 +188,9 @@ void ReportOutput::create_spool_header_file(Area common) {
   const auto finish = [&](bool done) {
     if (!own_transaction) return;
     if (!done && header_.open_flag == '1') close_file(common, header_);
-    const Status status = transaction_call(common, done ? opcode::kEndTransaction : opcode::kAbortTransaction);
-    if (status != Status::kOk) spool_error(common, header_, done ? opcode::kEndTransaction : opcode::kAbortTransaction, status);
+    const std::uint16_t end = done ? opcode::kEndTransaction : opcode::kAbortTransaction;
+    const Status status = transaction_call(common, end);
+    if (status != Status::kOk) spool_error(common, header_, end, status);
   };
 
   Status status = create_file(common, header_, report::SpoolFile::kHeader, kCreateWithoutReplace);

@@ -266,7 +266,9 @@ void require_keys(const toml::table& document) {
     required.emplace_back(key);
   }
   for (const std::string& key : required) {
-    if (!document.at_path(key)) fail(key, "missing (every key but those marked optional is needed; oquz init writes them all)");
+    if (!document.at_path(key)) {
+      fail(key, "missing (every key but those marked optional is needed; oquz init writes them all)");
+    }
   }
 }
 

@@ -254,7 +254,8 @@ TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {
     for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("oquz: ")) << line;
   }
   const Outcome none = oquz({});
-  EXPECT_EQ(none.err, "oquz: a command is needed; the commands are: init, run, call, dump, load (oquz --help says more)\n");
+  EXPECT_EQ(none.err,
+            "oquz: a command is needed; the commands are: init, run, call, dump, load (oquz --help says more)\n");
   const Outcome option = oquz({"dump", "--nosuch"});
   EXPECT_EQ(option.status, kExitUsage);
   EXPECT_TRUE(option.err.starts_with("oquz: ")) << option.err;
@@ -273,7 +274,8 @@ TEST_F(Cli, DumpShowsTheBackslashDoubledAndLoadReadsBackWhatDumpShows) {
   };
   ASSERT_EQ(oquz({"-C", home(), "load", "OQUZA05", "--hex"}, hex(text) + "\n" + hex(byte) + "\n").status, 0);
   const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
-  EXPECT_EQ(dumped.out, pad("000100100100000000001\\\\x01", 67) + "\n" + pad("000100100100000000002\\x01\\\\", 70) + "\n");
+  EXPECT_EQ(dumped.out,
+            pad("000100100100000000001\\\\x01", 67) + "\n" + pad("000100100100000000002\\x01\\\\", 70) + "\n");
 
   // The listing loaded into another installation gives the same bytes.
   const std::string other = (scratch.path() / "other").string();
@@ -293,14 +295,17 @@ TEST_F(Cli, ALoadRefusesALongLineWithoutHoldingIt) {
   // A line of 300 MB, then a record: the first refused, the second loaded,
   // and no process of the load held more than a small part of the line.
   const std::string good = pad("000100100100000012345", 66);
-  const std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + quoted(good) + "; } | env -u OQUZ_HOME " +
-                              quoted(std::getenv("OQUZ_BINARY")) + " -C " + quoted(home()) + " load OQUZA05 >" +
-                              quoted((scratch.path() / "out").string()) + " 2>" + quoted((scratch.path() / "err").string());
+  std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + quoted(good) + "; }";
+  command.append(" | env -u OQUZ_HOME ").append(quoted(std::getenv("OQUZ_BINARY")));
+  command.append(" -C ").append(quoted(home())).append(" load OQUZA05");
+  command.append(" >").append(quoted((scratch.path() / "out").string()));
+  command.append(" 2>").append(quoted((scratch.path() / "err").string()));
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), kExitFailure);
   EXPECT_EQ(read_file(scratch.path() / "out"), "1 record inserted into OQUZA05, 1 line refused\n");
-  EXPECT_EQ(read_file(scratch.path() / "err"), "oquz: line 1: longer than any record of OQUZA05 (66 bytes); not inserted\n");
+  EXPECT_EQ(read_file(scratch.path() / "err"),
+            "oquz: line 1: longer than any record of OQUZA05 (66 bytes); not inserted\n");
   struct rusage usage {};
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 100 * 1024);  // kilobytes: far below the line's 300 MB
