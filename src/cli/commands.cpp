@@ -438,6 +438,12 @@ int run_program(Installation& installation, const std::string& name_text, const 
     io.err << "oquz: " << core::terminal_safe(*store.unwritable()) << "; nothing was written\n";
     return return_code == 0 ? kExitFailure : exit_status(return_code);
   }
+  // A run that ends with CA-ERROR-FLAG "1" was aborted: nothing it changed
+  // inside its run transaction is kept.
+  if (with_common && core::text_equals(core::at(ConstArea(common), core::ca::kErrorFlag), "1")) {
+    io.err << fmt::format("oquz: {} failed (CA-ERROR-FLAG \"1\"): the run was aborted\n", name);
+    return kExitFailure;
+  }
   return exit_status(return_code);
 }
 

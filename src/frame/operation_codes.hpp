@@ -26,7 +26,6 @@ inline constexpr std::size_t kOperationEntries = 27;
 
 // The entries the module reads.
 inline constexpr std::uint16_t kAbortTransaction = kTable[0];
-inline constexpr std::uint16_t kBeginTransaction = kTable[1];
 inline constexpr std::uint16_t kClose = kTable[2];
 inline constexpr std::uint16_t kCreate = kTable[3];
 inline constexpr std::uint16_t kDelete = kTable[4];
@@ -44,7 +43,6 @@ inline constexpr std::uint16_t kKeyDuplicates = kTable[29];
 inline constexpr std::uint16_t kKeyModifiable = kTable[30];
 inline constexpr std::uint16_t kKeySegmented = kTable[31];
 
-static_assert(kBeginTransaction == 19);
 static_assert(kAbortTransaction == 21 && kClose == 1 && kCreate == 14 && kEndTransaction == 20);
 static_assert(kDelete == 4 && kGetNext == 6 && kGetGreaterOrEqual == 9);
 static_assert(kGetEqual == 5 && kInsert == 2 && kOpen == 0 && kUnlock == 27 && kUpdate == 3);

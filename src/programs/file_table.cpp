@@ -180,7 +180,12 @@ std::vector<FileDefinition> build_sibling_files() {
   files.push_back(sibling("OVATA190", 80, 42, {42, 42, 42}));
   files.push_back(sibling("FDULA01", 213, 34, {73, 40}));
   files.push_back(accounting_movement_file("FDULA02"));
-  files.push_back(sibling("FDULA06", 73, 5, {5}));
+  // The voucher types: one record per company, office, year and voucher
+  // type (bytes 0-11, unique); key path 1, company and voucher type (bytes
+  // 0-3 and 11, duplicates), finds a type's name whatever its office and year.
+  FileDefinition voucher_types = sibling("FDULA06", 73, 12, {5});
+  voucher_types.keys[1] = shared({{0, 4}, {11, 1}});
+  files.push_back(std::move(voucher_types));
   files.push_back(sibling("FDULA15", 56, 7, {24}));
   files.push_back(sibling("FDULA16", 41, 15, {}));
   files.push_back(sibling("FDULA17", 60, 10, {}));

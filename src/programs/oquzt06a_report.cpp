@@ -125,9 +125,9 @@ CreditingReport::CreditingReport(report::ReportOutput& output, const char& repor
 }
 
 void CreditingReport::start_run(ConstArea common) {
-  if (core::text_equals(at(common, ca::kEnvironment), kTrainingEnvironment)) {
-    put(headings_[1], HeadingLine2::kTrainingWord, kTrainingWord);
-  }
+  // Set or cleared at every run: only a training run's heading says so.
+  const bool training = core::text_equals(at(common, ca::kEnvironment), kTrainingEnvironment);
+  put(headings_[1], HeadingLine2::kTrainingWord, training ? kTrainingWord : "");
   // The processing date YYYYMMDD as DD/MM/YYYY.
   const std::string_view date = core::read_text(at(common, ca::kProcessDate));
   std::string shown;

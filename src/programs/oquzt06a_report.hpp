@@ -50,7 +50,7 @@ class CreditingReport {
   CreditingReport(report::ReportOutput& output, const char& report_print_switch);
 
   // The start of a run: the training word "PRACTICAS" placed in heading
-  // line 2 when CA-ENVIRONMENT is "2" (a later run does not remove it), the
+  // line 2 when CA-ENVIRONMENT is "2" (and removed again for any other run), the
   // processing date and the company heading in lines 1 and 2, page number
   // zero, the heading due before the first detail line.
   void start_run(ConstArea common);

@@ -7,6 +7,8 @@
 
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
+#include "programs/oquzt06a.hpp"
+#include "programs/oquzt13a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {
@@ -47,6 +49,7 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
   register_module_programs(runtime);
+  register_incentive_run(runtime, settings);
   register_sibling_file_programs(runtime, settings.unregistered_programs);
   return services;
 }
@@ -57,6 +60,18 @@ void register_module_programs(host::Runtime& runtime) {
       "OQUZR01", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzr01>(rt); },
       true);
   runtime.register_alias("OLEHR01", "OQUZR01");
+  runtime.register_program(
+      "OQUZT13A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt13a>(rt); },
+      true);
+}
+
+void register_incentive_run(host::Runtime& runtime, const suite::Settings& settings) {
+  runtime.register_program(
+      "OQUZT06A",
+      [posting = settings.posting](host::Runtime& rt) -> std::unique_ptr<host::Program> {
+        return std::make_unique<Oquzt06a>(rt, posting);
+      },
+      true);
 }
 
 void register_sibling_file_programs(host::Runtime& runtime, std::span<const std::string> left_out) {

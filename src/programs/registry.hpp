@@ -38,6 +38,8 @@ std::vector<suite::SuiteFile> file_catalogue();
 // The module's own programs of this layer: the file programs and the file
 // creator under both its names.
 void register_module_programs(host::Runtime& runtime);
+// The incentive run OQUZT06A, with the posting parameters of SETTINGS.
+void register_incentive_run(host::Runtime& runtime, const suite::Settings& settings);
 // One file program per row of the sibling file table, but for the programs
 // named in LEFT_OUT (the settings' unregistered programs).
 void register_sibling_file_programs(host::Runtime& runtime, std::span<const std::string> left_out = {});

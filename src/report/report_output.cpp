@@ -158,10 +158,6 @@ recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::S
   return status;
 }
 
-recman::Status ReportOutput::transaction_call(Area common, std::uint16_t operation) {
-  std::array<char, 1> nothing{' '};
-  return btrv(common, header_, operation, Area(nothing), 0, Area(nothing));
-}
 
 void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t operation, Status status) {
   errors_.report_keep_loaded(common, file.code, operation, status);
@@ -170,47 +166,20 @@ void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t
 // ---------------------------------------------------------------------------
 // The create routines.
 
-// The header file is made with its two control records in one transaction
-// (the run's, when one is open), so that another process finds either no
-// file or the file with both records; a file that another process has just
-// made is used as it is, never replaced.
+// A header file that another process has just made is used as it is, never
+// replaced; that process writes its control records.
 void ReportOutput::create_spool_header_file(Area common) {
-  host::Runtime& runtime = owner_.runtime();
-  const Status begun = host::retry(
-      runtime.retry_policy(), runtime.waiter(), [&] { return transaction_call(common, opcode::kBeginTransaction); },
-      is_busy);
-  if (begun != Status::kOk && begun != Status::kTransactionActive) {
-    return spool_error(common, header_, opcode::kBeginTransaction, begun);
-  }
-  const bool own_transaction = begun == Status::kOk;
-  // Ends this routine's own transaction: committed when DONE, else rolled
-  // back, the file with it.
-  const auto finish = [&](bool done) {
-    if (!own_transaction) return;
-    if (!done && header_.open_flag == '1') close_file(common, header_);
-    const std::uint16_t end = done ? opcode::kEndTransaction : opcode::kAbortTransaction;
-    const Status status = transaction_call(common, end);
-    if (status != Status::kOk) spool_error(common, header_, end, status);
-  };
-
   Status status = create_file(common, header_, report::SpoolFile::kHeader, kCreateWithoutReplace);
-  if (status == Status::kFileExists) return finish(true);  // made by another process, with its records
-  if (status != Status::kOk) {
-    spool_error(common, header_, opcode::kCreate, status);
-    return finish(false);
-  }
-  if (!spool_open(common, header_, recman::kOpenNormal)) return finish(false);
+  if (status == Status::kFileExists) return;
+  if (status != Status::kOk) return spool_error(common, header_, opcode::kCreate, status);
+  if (!spool_open(common, header_, recman::kOpenNormal)) return;
   fill_control_record(header_record_, '1');
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return finish(false);
+  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
   at(Area(header_record_), H::kEnvironment)[0] = '2';
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return finish(false);
+  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
   status = btrv(common, header_, opcode::kClose, header_.record, data_length(header_), header_.path);
-  if (status != Status::kOk) {
-    spool_error(common, header_, opcode::kClose, status);  // stays open
-  } else {
-    header_.open_flag = '0';
-  }
-  finish(true);
+  if (status != Status::kOk) return spool_error(common, header_, opcode::kClose, status);  // stays open
+  header_.open_flag = '0';
 }
 
 void ReportOutput::create_spool_path_file(Area common) {
@@ -336,11 +305,17 @@ bool ReportOutput::take_job_number(Area common) {
   host::Backoff changed_meanwhile(runtime.retry_policy(), runtime.waiter());
 
   for (int attempt = 1;;) {
-    write_control_key(r, environment);
+    // A control record that is missing from a header file without records
+    // is being written by the process that has just made the file.
     Status status = host::retry(
         runtime.retry_policy(), runtime.waiter(),
-        [&] { return record_call(common, header_, opcode::kGetEqual, kJobKeySize); },
-        [](Status s) { return s == Status::kRecordLocked; });
+        [&] {
+          write_control_key(r, environment);
+          return record_call(common, header_, opcode::kGetEqual, kJobKeySize);
+        },
+        [&](Status s) {
+          return s == Status::kRecordLocked || (s == Status::kNotFound && header_file_being_made(common));
+        });
     if (status != Status::kOk) {
       spool_error(common, header_, opcode::kGetEqual, status);
       return false;
@@ -384,6 +359,13 @@ bool ReportOutput::take_job_number(Area common) {
     previous_job = job;
     ++attempt;
   }
+}
+
+bool ReportOutput::header_file_being_made(Area common) {
+  std::string record(header_.record.size(), ' ');
+  std::string lowest_key(kJobKeySize, '\0');
+  return btrv(common, header_, opcode::kGetGreaterOrEqual, Area(record), data_length(header_), Area(lowest_key)) ==
+         Status::kEndOfFile;
 }
 
 // The header file's path up to "SGIXA01.DAT" (in positions 1-30), followed

@@ -126,8 +126,9 @@ class ReportOutput {
   // KEY_NUMBER 0 replaces a file of that name; -1 leaves one that exists
   // (answered 59), waiting out another process that holds the store.
   recman::Status create_file(Area common, SpoolFile& file, report::SpoolFile kind, std::int16_t key_number);
-  // A transaction call on the store; the file gives only its position block.
-  recman::Status transaction_call(Area common, std::uint16_t operation);
+  // True when the header file holds no record at all: another process has
+  // just made it and is writing its control records.
+  bool header_file_being_made(Area common);
   void spool_error(Area common, const SpoolFile& file, std::uint16_t operation, recman::Status status);
   std::uint16_t data_length(const SpoolFile& file) const;
 

@@ -272,6 +272,45 @@ void require_keys(const toml::table& document) {
   }
 }
 
+// [posting]: each value checked against its field of the posting group, digit
+// fields exactly their width in digits.
+void read_posting(const toml::table& table, Settings& settings) {
+  struct Key {
+    std::string_view key;
+    std::string PostingSettings::*value;
+    std::size_t width;
+    bool digits;
+  };
+  static constexpr std::array kKeys{
+      Key{"code", &PostingSettings::code, 4, true},
+      Key{"entry_type", &PostingSettings::entry_type, 1, false},
+      Key{"origin_1", &PostingSettings::origin_1, 3, false},
+      Key{"origin_2", &PostingSettings::origin_2, 3, false},
+      Key{"extra_code", &PostingSettings::extra_code, 3, false},
+      Key{"extra_number_1", &PostingSettings::extra_number_1, 2, true},
+      Key{"extra_number_2", &PostingSettings::extra_number_2, 5, true},
+      Key{"text", &PostingSettings::text, 25, false},
+  };
+  only_keys(table, "posting.", {"code", "entry_type", "origin_1", "origin_2", "extra_code", "extra_number_1",
+                                "extra_number_2", "text"});
+  PostingSettings posting;
+  for (const Key& key : kKeys) {
+    const auto* node = table.get(key.key);
+    if (node == nullptr) continue;
+    const std::string name = fmt::format("posting.{}", key.key);
+    std::string value = get_string(*node, name);
+    std::uint64_t ignored = 0;
+    if (key.digits && (value.size() != key.width || !core::parse_strict_digits(value, key.width, ignored))) {
+      fail(name, fmt::format("expected exactly {} digits", key.width));
+    }
+    if (!key.digits && (value.size() > key.width || !printable_text(value))) {
+      fail(name, fmt::format("expected at most {} printable characters", key.width));
+    }
+    posting.*key.value = std::move(value);
+  }
+  settings.posting = std::move(posting);
+}
+
 }  // namespace
 
 const std::string* Settings::common_area_value(std::string_view field) const {
@@ -291,12 +330,13 @@ Settings parse_settings(std::string_view text, const std::filesystem::path& root
   }
   Settings settings;
   settings.root = root;
-  only_keys(document, "", {"common_area", "drives", "retry", "suite"});
+  only_keys(document, "", {"common_area", "drives", "retry", "suite", "posting"});
   if (whole) require_keys(document);
   if (const auto* node = document.get("common_area")) read_common_area(get_table(*node, "common_area"), settings);
   if (const auto* node = document.get("drives")) read_drives(get_table(*node, "drives"), settings);
   if (const auto* node = document.get("retry")) read_retry(get_table(*node, "retry"), settings);
   if (const auto* node = document.get("suite")) read_suite(get_table(*node, "suite"), settings);
+  if (const auto* node = document.get("posting")) read_posting(get_table(*node, "posting"), settings);
   return settings;
 }
 
@@ -367,7 +407,20 @@ std::string default_settings_text() {
       "# code = \"FDULA01\"\n"
       "# path = \"D:\\\\CONTA\\\\FDULA01.DAT\"\n"
       "# record_length = 213\n"
-      "# page_size = 1024\n",
+      "# page_size = 1024\n"
+      "\n"
+      "# The accounting entries of the incentive run (OQUZT06A), handed to the\n"
+      "# poster at each office and product group. Without this table no entry\n"
+      "# is posted; a code of \"0000\" posts none either.\n"
+      "# [posting]\n"
+      "# code = \"0001\"            # 4 digits\n"
+      "# entry_type = \"I\"         # 1 character\n"
+      "# origin_1 = \"AHO\"         # up to 3 characters\n"
+      "# origin_2 = \"INC\"         # up to 3 characters\n"
+      "# extra_code = \"001\"       # up to 3 characters\n"
+      "# extra_number_1 = \"01\"    # 2 digits\n"
+      "# extra_number_2 = \"00001\" # 5 digits\n"
+      "# text = \"INCENTIVO AL AHORRO\"  # up to 25 characters\n",
       kChangeLogLengthKey, kChangeLogLengthDefault, kCompanyHeadingKey);
   return out;
 }

@@ -49,6 +49,22 @@ struct PathRewrite {
   std::string second_path;
 };
 
+// The posting parameters of the incentive run's accounting entries, as the
+// [posting] table gives them, each checked against its field: code 9(4),
+// entry_type X(1), origin_1 X(3), origin_2 X(3), extra_code X(3),
+// extra_number_1 9(2), extra_number_2 9(5), text X(25). A key left out stays
+// spaces, as the whole group does without the table (no entry is then posted).
+struct PostingSettings {
+  std::string code;
+  std::string entry_type;
+  std::string origin_1;
+  std::string origin_2;
+  std::string extra_code;
+  std::string extra_number_1;
+  std::string extra_number_2;
+  std::string text;
+};
+
 // SVEBR991: fields of a dictionary entry replaced for one code; a field left
 // out keeps the entry's value.
 struct EntryRewrite {
@@ -81,6 +97,8 @@ struct Settings {
   std::vector<std::string> unregistered_programs;
   std::map<std::string, PathRewrite> path_rewrites;    // by upper-case code
   std::map<std::string, EntryRewrite> entry_rewrites;  // by upper-case code
+  // The incentive run's posting parameters; none without a [posting] table.
+  std::optional<PostingSettings> posting;
 
   // The value of a common-area field as set here, or nullptr.
   const std::string* common_area_value(std::string_view field) const;

@@ -60,5 +60,6 @@ void register_log_programs(host::Runtime& runtime, const std::shared_ptr<SuiteSe
 void register_utility_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_creator_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_service_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+void register_account_edit_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 
 }  // namespace oquz::suite::detail

@@ -75,6 +75,7 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
   detail::register_utility_programs(runtime, services);
   detail::register_creator_programs(runtime, services);
   detail::register_service_programs(runtime, services);
+  detail::register_account_edit_programs(runtime, services);
   std::weak_ptr<SuiteServices> weak = services;
   runtime.add_run_end_hook([weak] {
     if (auto live = weak.lock()) live->log().flush();
@@ -85,7 +86,7 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
 std::vector<std::string_view> stand_in_names() {
   return {"SVEBA02", "SVEBR01", "SVEBR995", "SVEBR991", "SVEBR31", "SVEBR974", "SKORA04", "TRANSAC",
           "EXIST",   "REMOVE",  "QUITA",    "SVEBR999", "OMYZR01", "SVEBR776", "SVEBR53",  "SVEBR38",
-          "FDULR04"};
+          "FDULR04", "FDULR120"};
 }
 
 std::string operation_name(std::uint16_t operation) {

@@ -21,6 +21,7 @@
 //   SVEBR38   date arithmetic: a date plus a term in months
 //   FDULR04   the accounting module's poster: each request is kept in the
 //             capture file FDULX04 of the store
+//   FDULR120  the accounting module's edit of an account for printing
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.

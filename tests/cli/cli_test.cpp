@@ -178,6 +178,19 @@ TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
   EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 18), "3030303153484F5254");
 }
 
+TEST_F(Cli, ARunLeftWithTheErrorFlagExitsWithOneAndSaysSo) {
+  init();
+  // An empty day credits nothing and succeeds; a dollar product without the
+  // day's rates makes the incentive run fail.
+  const Outcome empty = oquz({"-C", home(), "run", "OQUZT06A", "--ca", "CA-PROCESS-DATE=20261130"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  ASSERT_EQ(oquz({"-C", home(), "load", "OBRUA01"}, "0001201840\n").status, 0);
+  const Outcome failed = oquz({"-C", home(), "run", "OQUZT06A", "--ca", "CA-PROCESS-DATE=20261130"});
+  EXPECT_EQ(failed.status, kExitFailure);
+  EXPECT_NE(failed.err.find("oquz: OQUZT06A failed (CA-ERROR-FLAG \"1\"): the run was aborted\n"), std::string::npos)
+      << failed.err;
+}
+
 struct UsageCase {
   std::vector<std::string> args;  // after -C <home>
   std::string message;

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "support/integrity.hpp"
 #include "support/temp_dir.hpp"
 
 namespace oquz::cli {
@@ -119,22 +119,6 @@ class Processes : public ::testing::Test {
     for (std::string line; std::getline(lines, line);) out.push_back(line.substr(0, 21));
     return out;
   }
-  static std::string integrity(const fs::path& home) {
-    sqlite3* db = nullptr;
-    std::string answer;
-    if (sqlite3_open_v2((home / "store.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_exec(
-          db, "PRAGMA integrity_check",
-          [](void* to, int, char** values, char**) {
-            *static_cast<std::string*>(to) += values[0] != nullptr ? values[0] : "";
-            return 0;
-          },
-          &answer, nullptr);
-    }
-    sqlite3_close(db);
-    return answer;
-  }
-
   TempDir scratch;
 };
 
@@ -179,7 +163,7 @@ TEST_F(Processes, TwoLoadsSideBySideLandEveryRecordOnce) {
     for (int key = 1'000'000; key < 1'000'000 + kRecords; ++key) expected.push_back(key_of(key));
     for (int key = 2'000'000; key < 2'000'000 + kRecords; ++key) expected.push_back(key_of(key));
     EXPECT_EQ(keys(home), expected);
-    EXPECT_EQ(integrity(home), "ok");
+    EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
   }
 }
 

@@ -90,5 +90,22 @@ TEST(FileTable, MovementKeyPathsThatFixAReadingOrder) {
   EXPECT_EQ(cash->keys[3].segments[1].offset, 7u);
 }
 
+// The voucher types: one record per company, office, year and type; the
+// name look-up goes by company and type alone.
+TEST(FileTable, VoucherTypesAreKeyedByCompanyOfficeYearAndType) {
+  const FileDefinition* types = find_file("FDULA06");
+  ASSERT_EQ(types->keys.size(), 2u);
+  ASSERT_EQ(types->keys[0].segments.size(), 1u);
+  EXPECT_EQ(types->keys[0].segments[0].offset, 0u);
+  EXPECT_EQ(types->keys[0].segments[0].length, 12u);
+  EXPECT_FALSE(types->keys[0].duplicates);
+  ASSERT_EQ(types->keys[1].segments.size(), 2u);
+  EXPECT_EQ(types->keys[1].segments[0].offset, 0u);
+  EXPECT_EQ(types->keys[1].segments[0].length, 4u);
+  EXPECT_EQ(types->keys[1].segments[1].offset, 11u);
+  EXPECT_EQ(types->keys[1].segments[1].length, 1u);
+  EXPECT_TRUE(types->keys[1].duplicates);
+}
+
 }  // namespace
 }  // namespace oquz::programs

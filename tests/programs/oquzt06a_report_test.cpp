@@ -211,7 +211,7 @@ TEST_F(CreditingReportTest, APageHoldsAtMostItsLinesHeadingIncluded) {
   }
 }
 
-TEST_F(CreditingReportTest, EachRunStartsAtPageOneAndKeepsTheTrainingWord) {
+TEST_F(CreditingReportTest, EachRunStartsAtPageOneWithItsOwnTrainingWord) {
   run([](CreditingReport& report, Area common) {
     report.prepare_detail(kAccount);
     report.print_detail(common);
@@ -219,7 +219,7 @@ TEST_F(CreditingReportTest, EachRunStartsAtPageOneAndKeepsTheTrainingWord) {
   });
   EXPECT_EQ(report_->page_number(), 1u);
   // A later run of the loaded program in another environment: a heading
-  // again before its first line, page 1, the training word still there.
+  // again before its first line, page 1, and no training word.
   inst_.set(ca::kEnvironment, "1");
   run([](CreditingReport& report, Area common) {
     report.prepare_detail(kAccount);
@@ -227,7 +227,7 @@ TEST_F(CreditingReportTest, EachRunStartsAtPageOneAndKeepsTheTrainingWord) {
   });
   const std::vector<std::string> records = inst_.records(kLineFileOfEnvironment1);
   ASSERT_EQ(records.size(), 10u);
-  const std::vector<std::string> lines = heading("    1", true);
+  const std::vector<std::string> lines = heading("    1", false);
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(records[i].substr(14, 152), lines[i]) << i;
   EXPECT_EQ(report_->page_number(), 1u);
 }

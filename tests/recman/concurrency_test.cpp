@@ -5,7 +5,6 @@
 // all or none of that transaction's changes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "recman_fixture.hpp"
 #include "support/child_process.hpp"
+#include "support/integrity.hpp"
 
 namespace oquz::recman::test {
 namespace {
@@ -162,14 +162,7 @@ TEST(Crash, KilledInsideAMultiFileTransactionLeavesAllOrNothing) {
     child.kill();
     EXPECT_EQ(child.wait(), -1);  // killed, not failed
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path() / "store.db").c_str(), &raw), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(raw);
+    EXPECT_EQ(oquz::testing::integrity_check(dir.path() / "store.db"), "ok");
 
     Installation db(dir.path());
     int counts[3] = {0, 0, 0};

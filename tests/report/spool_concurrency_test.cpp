@@ -29,6 +29,8 @@ TEST(SpoolOfTwoProcesses, FirstRunsAtOnceMakeTheSpoolOnceAndKeepBothRuns) {
     // is whether the run ended well with no spool error reported.
     const auto body = [&](Child& self) {
       Installation inst(dir.path(), false);
+      host::SystemWaiter waiter;  // the other process is waited for in real time
+      inst.runtime().set_waiter(waiter);
       self.wait_for_parent();
       const std::int32_t code = inst.run([](TestReportProgram& p, Area common) {
         p.report.set_parameters("OQUZT14 ", "15", "113");

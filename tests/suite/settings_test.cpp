@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"![[suite.path_rewrite]]\ncode = \"OQUZA05\"\npath = \"" + std::string(45, 'P') + "\"\n",
                 "suite.path_rewrite[0].path"},
         Refusal{"![[suite.entry_rewrite]]\npath = \"X\"\n", "suite.entry_rewrite[0].code: missing"},
+        Refusal{"![posting]\ncode = \"7\"\n", "posting.code: expected exactly 4 digits"},
+        Refusal{"![posting]\nextra_number_2 = \"1234a\"\n", "posting.extra_number_2: expected exactly 5 digits"},
+        Refusal{"![posting]\norigin_1 = \"ABCD\"\n", "posting.origin_1: expected at most 3"},
+        Refusal{"![posting]\ntext = 5\n", "posting.text: expected a string"},
+        Refusal{"![posting]\naccount = \"X\"\n", "posting.account: unknown key"},
         Refusal{"![common_area\n", "oquz.toml line 1"}));
 
 TEST(Settings, AFileThatLeavesOutAKeyIsRefusedNamingIt) {
@@ -137,6 +142,18 @@ TEST(Settings, AFileThatLeavesOutAKeyIsRefusedNamingIt) {
       EXPECT_NE(std::string(error.what()).find(cut.key), std::string::npos) << error.what();
     }
   }
+}
+
+TEST(Settings, PostingParametersOnlyWhereATableGivesThem) {
+  TempDir dir;
+  EXPECT_FALSE(parse_settings(default_settings_text(), dir.path()).posting.has_value());
+  const Settings settings =
+      parse_settings("[posting]\ncode = \"0007\"\ntext = \"INCENTIVO\"\nextra_number_1 = \"12\"\n", dir.path());
+  ASSERT_TRUE(settings.posting.has_value());
+  EXPECT_EQ(settings.posting->code, "0007");
+  EXPECT_EQ(settings.posting->text, "INCENTIVO");
+  EXPECT_EQ(settings.posting->extra_number_1, "12");
+  EXPECT_EQ(settings.posting->origin_1, "");
 }
 
 TEST(Settings, ProgramsLeftOutAndNamesByCode) {
