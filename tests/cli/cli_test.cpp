@@ -121,7 +121,8 @@ TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
   std::vector<suite::SuiteFile> files = programs::file_catalogue();
   for (suite::SuiteFile& file : suite::suite_files()) files.push_back(std::move(file));
   for (const suite::SuiteFile& file : files) {
-    EXPECT_NE(("\n" + dumped.out).find("\n" + pad(file.code, 8) + "C:\\"), std::string::npos) << file.code;
+    EXPECT_NE(("\n" + dumped.out).find(std::string("\n").append(pad(file.code, 8)).append("C:\\")), std::string::npos)
+        << file.code;
   }
 }
 
