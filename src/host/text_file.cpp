@@ -1,7 +1,11 @@
 // Line-sequential text files and the registry of the open ones.
 #include "host/text_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 #include "host/path_mapper.hpp"
@@ -25,6 +29,18 @@ void TextFiles::close_all() {
     files = open_;
   }
   for (TextFile* file : files) (void)file->close();
+}
+
+void TextFiles::fail_staged_writes(std::string name_end) {
+  std::lock_guard lock(mutex_);
+  failing_staged_name_end_ = std::move(name_end);
+}
+
+bool TextFiles::staged_write_fails(const std::string& canonical) const {
+  std::lock_guard lock(mutex_);
+  const std::string& end = failing_staged_name_end_;
+  return !end.empty() && canonical.size() >= end.size() &&
+         canonical.compare(canonical.size() - end.size(), end.size(), end) == 0;
 }
 
 void TextFiles::add(TextFile* file) {
@@ -53,8 +69,9 @@ FileStatus TextFile::open_input(ConstArea path_field) {
   return open(std::string_view(path_field.data(), path_field.size()), Mode::input);
 }
 FileStatus TextFile::open_input(std::string_view path) { return open(path, Mode::input); }
+FileStatus TextFile::open_staged_output(std::string_view path) { return open(path, Mode::output, true); }
 
-FileStatus TextFile::open(std::string_view path, Mode mode) {
+FileStatus TextFile::open(std::string_view path, Mode mode, bool staged) {
   if (is_open()) return done(kFileAlreadyOpen);
   const auto mapped = paths_.map(path);
   if (!mapped) return done(kFileError);
@@ -69,8 +86,16 @@ FileStatus TextFile::open(std::string_view path, Mode mode) {
     // The drive's folder stands for the drive itself, which always exists.
     std::filesystem::create_directories(mapped->root, ignored);
     if (std::filesystem::is_directory(location_, ignored)) return done(kFileError);
-    file_ = std::fopen(location_.c_str(), "wb");
+    // A staged file is written beside its final name under a name of this
+    // process that no final name of the record-file interface takes.
+    const std::filesystem::path target =
+        staged ? location_.parent_path() /
+                     ("." + location_.filename().string() + ".staged-" + std::to_string(::getpid()))
+               : location_;
+    file_ = std::fopen(target.c_str(), "wb");
     if (file_ == nullptr) return done(kFileError);
+    staged_ = staged;
+    staging_ = staged ? target : std::filesystem::path();
   }
   mode_ = mode;
   at_end_ = false;
@@ -80,6 +105,7 @@ FileStatus TextFile::open(std::string_view path, Mode mode) {
 
 FileStatus TextFile::write(ConstArea record) {
   if (mode_ != Mode::output) return done(kFileNotOpenOutput);
+  if (staged_ && registry_.staged_write_fails(canonical_)) return done(kFileError);
   std::size_t length = record.size();
   while (length > 0 && record[length - 1] == ' ') --length;
   if (length > 0 && std::fwrite(record.data(), 1, length, file_) != length) return done(kFileError);
@@ -110,13 +136,50 @@ FileStatus TextFile::read_next(Area record) {
   return done(kFileOk);
 }
 
-FileStatus TextFile::close() {
-  if (!is_open()) return done(kFileNotOpen);
-  const bool failed = std::fclose(file_) != 0;
+bool TextFile::close_stream(bool sync) {
+  bool ok = true;
+  if (sync) ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   mode_ = Mode::closed;
   registry_.remove(this);
-  return done(failed ? kFileError : kFileOk);
+  return ok;
+}
+
+void TextFile::remove_staging() {
+  std::error_code ignored;
+  if (!staging_.empty()) std::filesystem::remove(staging_, ignored);
+  staging_.clear();
+  staged_ = false;
+}
+
+FileStatus TextFile::close() {
+  if (!is_open()) return done(kFileNotOpen);
+  const bool ok = close_stream(false);
+  if (staged_) remove_staging();
+  return done(ok ? kFileOk : kFileError);
+}
+
+FileStatus TextFile::commit() {
+  if (!is_open() || !staged_) return done(kFileNotOpen);
+  bool ok = close_stream(true);
+  if (ok) {
+    std::error_code error;
+    std::filesystem::rename(staging_, location_, error);
+    ok = !error;
+    if (ok) {
+      staging_.clear();
+      staged_ = false;
+      // The rename itself reaches the disk with its folder.
+      const int folder = ::open(location_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+      if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+      }
+    }
+  }
+  if (!ok) remove_staging();
+  return done(ok ? kFileOk : kFileError);
 }
 
 }  // namespace oquz::host

@@ -13,6 +13,15 @@
 // dropped, bytes beyond the area are skipped). A program holds its file as a
 // member; the runtime's TextFiles knows which are open and closes them at
 // the end of a run, and a file destroyed while open closes itself.
+//
+// Staged output (open_staged_output) writes a file that a reader finds whole
+// or not at all: the records go to a temporary file beside the final name,
+// and only commit() (a successful close, then the data synced to disk and
+// the temporary file renamed over the final name) makes it appear. A close
+// without commit, the end of a run that leaves the file open (a host error)
+// and a file destroyed while open remove the temporary file; a killed
+// process leaves at most the temporary file, never a part under the final
+// name.
 #pragma once
 
 #include <array>
@@ -54,16 +63,21 @@ class TextFiles {
   TextFiles& operator=(const TextFiles&) = delete;
 
   std::size_t open_count() const;
-  // Closes every file still open.
+  // Closes every file still open (a staged file without commit).
   void close_all();
+  // A test seam: every write to a staged file whose canonical name ends with
+  // NAME_END fails with status "30" from now on (an empty NAME_END: none).
+  void fail_staged_writes(std::string name_end);
 
  private:
   friend class TextFile;
   void add(TextFile* file);
   void remove(TextFile* file);
+  bool staged_write_fails(const std::string& canonical) const;
 
   mutable std::mutex mutex_;
   std::vector<TextFile*> open_;
+  std::string failing_staged_name_end_;
 };
 
 class TextFile {
@@ -85,11 +99,21 @@ class TextFile {
   FileStatus open_input(std::string_view path);
   FileStatus open_input(const std::string& path) { return open_input(std::string_view(path)); }
   FileStatus open_input(const char* path) { return open_input(std::string_view(path)); }
+  // Staged output to PATH (see above).
+  FileStatus open_staged_output(std::string_view path);
   FileStatus write(ConstArea record);
   FileStatus read_next(Area record);
+  // A staged file: closed and its temporary file removed.
   FileStatus close();
+  // A staged file: closed, synced and renamed over its final name; on any
+  // failure ("30") the temporary file is removed and the final name keeps
+  // what it had. Any other file: "42", nothing done.
+  FileStatus commit();
 
   bool is_open() const { return mode_ != Mode::closed; }
+  bool is_staged() const { return staged_; }
+  // The temporary file of a staged file while it is open.
+  const std::filesystem::path& staging_location() const { return staging_; }
   Mode mode() const { return mode_; }
   FileStatus status() const { return status_; }
   // The canonical name and the location of the file last opened.
@@ -97,8 +121,12 @@ class TextFile {
   const std::filesystem::path& location() const { return location_; }
 
  private:
-  FileStatus open(std::string_view path, Mode mode);
+  FileStatus open(std::string_view path, Mode mode, bool staged = false);
   FileStatus done(FileStatus status) { return status_ = status; }
+  // Closes the stream; false when the close (or, with SYNC, the flush and
+  // the sync to disk) failed.
+  bool close_stream(bool sync);
+  void remove_staging();
 
   TextFiles& registry_;
   const PathMapper& paths_;
@@ -108,6 +136,8 @@ class TextFile {
   FileStatus status_{kFileOk};
   std::string canonical_;
   std::filesystem::path location_;
+  bool staged_ = false;
+  std::filesystem::path staging_;
 };
 
 }  // namespace oquz::host

@@ -77,9 +77,9 @@ KeySegment segment_of(core::Field field) {
 }
 
 // The accounting movement file's key paths. Path 4 is the primary order
-// without the movement code; path 6 the whole-day order (company, date,
-// office, code, account, voucher); path 7 the same after the writer's user
-// code (the cash box).
+// without the movement code; path 6 the summaries' whole-day order (company,
+// currency, office, date, account, code, auxiliary, then the voucher); path 7
+// the same with the writer's user code (the cash box) after the company.
 std::vector<KeyDefinition> accounting_movement_keys() {
   using M = AccountingMovementRecord;
   std::vector<KeyDefinition> keys;
@@ -94,9 +94,19 @@ std::vector<KeyDefinition> accounting_movement_keys() {
                          segment_of(M::kVoucherNumber), segment_of(M::kMovementAccount),
                          segment_of(M::kMovementAuxiliary), segment_of(M::kMovementSide)}));
   keys.push_back(shared_prefix(57));
-  keys.push_back(shared({{0, 4}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {27, 1}, {28, 6}, {64, 4}, {13, 6}}));
-  keys.push_back(shared(
-      {{0, 4}, {181, 5}, {19, 8}, {10, 3}, {7, 3}, {34, 30}, {64, 4}, {27, 1}, {28, 6}, {13, 6}, {4, 3}, {68, 1}}));
+  // Paths 6 and 7: the summaries' groups in the order of their breaks, then
+  // the voucher to the key's length.
+  keys.push_back(shared({segment_of(M::kMovementCompany), segment_of(M::kMovementCurrency),
+                         segment_of(M::kMovementOffice), segment_of(M::kMovementDate),
+                         segment_of(M::kMovementAccount), segment_of(M::kMovementCode),
+                         segment_of(M::kMovementAuxiliary), segment_of(M::kVoucherType),
+                         segment_of(M::kVoucherNumber), segment_of(M::kMovementOrigin1)}));
+  keys.push_back(shared({segment_of(M::kMovementCompany), segment_of(M::kMovementUserCode),
+                         segment_of(M::kMovementCurrency), segment_of(M::kMovementOffice),
+                         segment_of(M::kMovementDate), segment_of(M::kMovementAccount), segment_of(M::kMovementCode),
+                         segment_of(M::kMovementAuxiliary), segment_of(M::kVoucherType),
+                         segment_of(M::kVoucherNumber), segment_of(M::kMovementOrigin1),
+                         segment_of(M::kMovementOrigin2), segment_of(M::kMovementSide)}));
   return keys;
 }
 
@@ -135,16 +145,19 @@ std::vector<FileDefinition> build_module_files() {
 
   // The cash movement file: eight areas after the record, of which the
   // third, seventh and eighth are never touched; "1000" reads key path 1's
-  // buffer. Path 1 is the cashier order, path 3 begins with company and date.
+  // buffer. Path 3 is the journal's order (company, date, currency, office,
+  // income/expense, class, operation type, operation code, concept), path 1
+  // the same with the cashier after the office, so that every group of the
+  // journal's breaks lies together.
   FileDefinition cash;
   cash.code = "OQUZA10";
   cash.record_length = 279;
   cash.page_size = 1024;
   cash.keys.push_back(unique_prefix(79));
-  cash.keys.push_back(shared({{0, 4}, {7, 8}, {23, 3}, {4, 3}, {15, 8}, {26, 3}, {42, 4}, {32, 3}, {46, 4}, {31, 1},
+  cash.keys.push_back(shared({{0, 4}, {7, 8}, {23, 3}, {4, 3}, {15, 8}, {31, 1}, {26, 3}, {42, 4}, {32, 3}, {46, 4},
                               {29, 2}, {50, 1}, {73, 6}, {61, 3}}));
   cash.keys.push_back(shared_prefix(79));
-  cash.keys.push_back(shared({{0, 4}, {7, 8}, {23, 3}, {4, 3}, {26, 3}, {42, 4}, {32, 3}, {46, 4}, {31, 1}, {29, 2},
+  cash.keys.push_back(shared({{0, 4}, {7, 8}, {23, 3}, {4, 3}, {31, 1}, {26, 3}, {42, 4}, {32, 3}, {46, 4}, {29, 2},
                               {50, 1}, {73, 6}, {15, 8}, {51, 4}}));
   cash.keys.push_back(shared_prefix(55));
   cash.keys.push_back(shared_prefix(64));
@@ -167,15 +180,24 @@ std::vector<FileDefinition> build_sibling_files() {
   files.push_back(sibling("OBRUA04", 171, 42, {48, 42, 42}));
   files.push_back(sibling("OBRUA05", 150, 47, {47, 23}));
   files.push_back(sibling("OBRUA06", 129, 55, {}));
-  files.push_back(sibling("OBRUA33", 63, 34, {}));
+  // The savings cheques: keyed by the savings account and the cheque.
+  files.push_back(sibling("OBRUA33", 63, 31, {}));
   files.push_back(sibling("OBRUA50", 96, 7, {34}));
   files.push_back(sibling("OMYZA01", 121, 9, {29, 29}));
   files.push_back(sibling("OMYZA05", 37, 11, {}));
   files.push_back(sibling("OMYZA08", 146, 24, {34}));
   files.push_back(sibling("OMYZA10", 127, 8, {29}));
+  // The voucher and receipt numbers of the cash movements, keyed by the
+  // movement's first 79 bytes (what OMYZR45 answers from).
+  files.push_back(sibling("OMYZA45", 109, 79, {}));
   files.push_back(sibling("OJEPA01", 894, 16, {15, 30, 92, 52, 52, 132, 22, 22, 22, 22, 11, 49}));
   files.push_back(sibling("OWIBA01", 461, 15, {}));
-  files.push_back(sibling("OWIBA02", 149, 21, {41, 21}));
+  // The foreign-currency operations: key path 1 is the company and a
+  // 20-character client code at offsets the module reads for nothing else,
+  // the key that the cash journal's client-name look-up sends.
+  FileDefinition exchange = sibling("OWIBA02", 149, 21, {41, 21});
+  exchange.keys[1] = shared({{0, 4}, {88, 20}});
+  files.push_back(std::move(exchange));
   files.push_back(sibling("OVATA58", 267, 83, {56, 56, 83, 38, 88, 42, 83, 56}));
   files.push_back(sibling("OVATA190", 80, 42, {42, 42, 42}));
   files.push_back(sibling("FDULA01", 213, 34, {73, 40}));

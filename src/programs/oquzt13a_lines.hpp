@@ -12,7 +12,8 @@
 //   5 [147] "02"  0-24 office name (or 0-2 its code); 56-59 and 60-63 the two
 //                 origins ZZZ and a blank; 64-93 origin name; 127-146 currency
 //   6 [147] "01"  147 hyphens
-//   7-9           the column heads; 10 [147] "01" line 6 again
+//   7-9 "01"      the column heads, 7 and 9 [147], 8 [149]; 10 [147] "01"
+//                 line 6 again
 //
 // Detail line (148): 4 voucher type; 6-11 voucher number; 13-47 the edited
 // account; 49-53 auxiliary ZZZZ and a blank; 54-88 description; 90-106
@@ -62,8 +63,8 @@ inline constexpr std::array<HeadingLine, kHeadingLines> kHeadingLayout{{
     {"02", 147},
     {"02", 147},
     {"01", 147},
-    {"01", 149},
     {"01", 147},
+    {"01", 149},
     {"01", 147},
     {"01", 147},
 }};

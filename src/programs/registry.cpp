@@ -8,7 +8,11 @@
 #include "programs/file_program.hpp"
 #include "programs/oquzr01.hpp"
 #include "programs/oquzt06a.hpp"
+#include "programs/oquzt10a.hpp"
 #include "programs/oquzt13a.hpp"
+#include "programs/oquzt14a.hpp"
+#include "programs/oquzt15a.hpp"
+#include "programs/oquzt16a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {
@@ -61,8 +65,14 @@ void register_module_programs(host::Runtime& runtime) {
       true);
   runtime.register_alias("OLEHR01", "OQUZR01");
   runtime.register_program(
+      "OQUZT10A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt10a>(rt); },
+      true);
+  runtime.register_program(
       "OQUZT13A", [](host::Runtime& rt) -> std::unique_ptr<host::Program> { return std::make_unique<Oquzt13a>(rt); },
       true);
+  runtime.register_program("OQUZT14A", make_oquzt14a, true);
+  runtime.register_program("OQUZT15A", make_oquzt15a, true);
+  runtime.register_program("OQUZT16A", make_oquzt16a, true);
 }
 
 void register_incentive_run(host::Runtime& runtime, const suite::Settings& settings) {

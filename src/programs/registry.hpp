@@ -35,8 +35,9 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
 // dictionary entries of a new installation and the suite's creator read it.
 std::vector<suite::SuiteFile> file_catalogue();
 
-// The module's own programs of this layer: the file programs and the file
-// creator under both its names.
+// The module's own programs of this layer: the file programs, the file
+// creator under both its names, the accounting summaries and the definitive
+// posting.
 void register_module_programs(host::Runtime& runtime);
 // The incentive run OQUZT06A, with the posting parameters of SETTINGS.
 void register_incentive_run(host::Runtime& runtime, const suite::Settings& settings);

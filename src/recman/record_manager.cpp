@@ -262,6 +262,10 @@ struct RecordManager::Impl {
         const std::string_view last = slash == std::string_view::npos ? canonical : canonical.substr(slash + 1);
         if (canonical.empty() || (wanted != canonical && wanted != last)) continue;
       }
+      if (it->let_through > 0) {
+        --it->let_through;
+        return std::nullopt;
+      }
       const Status status = it->status;
       if (--it->count <= 0) faults.erase(it);
       return status;

@@ -50,11 +50,13 @@ class StoreError : public std::runtime_error {
 // path or the path's last part, any case; empty matches every call, the
 // transaction operations too) and whose operation matches OPERATION (without
 // its biases; none matches every operation) answer STATUS and do nothing else.
+// The first LET_THROUGH matching calls run as usual before the rule acts.
 struct FaultRule {
   std::string file;
   std::optional<std::uint16_t> operation;
   Status status = Status::kOk;
   int count = 1;
+  int let_through = 0;
 };
 
 // What the catalogue holds of one file.

@@ -59,6 +59,7 @@ void register_dictionary_programs(host::Runtime& runtime, const std::shared_ptr<
 void register_log_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_utility_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_creator_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
+void register_voucher_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_service_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 void register_account_edit_programs(host::Runtime& runtime, const std::shared_ptr<SuiteServices>& services);
 

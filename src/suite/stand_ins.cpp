@@ -74,6 +74,7 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
   detail::register_log_programs(runtime, services);
   detail::register_utility_programs(runtime, services);
   detail::register_creator_programs(runtime, services);
+  detail::register_voucher_programs(runtime, services);
   detail::register_service_programs(runtime, services);
   detail::register_account_edit_programs(runtime, services);
   std::weak_ptr<SuiteServices> weak = services;
@@ -86,7 +87,7 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
 std::vector<std::string_view> stand_in_names() {
   return {"SVEBA02", "SVEBR01", "SVEBR995", "SVEBR991", "SVEBR31", "SVEBR974", "SKORA04", "TRANSAC",
           "EXIST",   "REMOVE",  "QUITA",    "SVEBR999", "OMYZR01", "SVEBR776", "SVEBR53",  "SVEBR38",
-          "FDULR04", "FDULR120"};
+          "FDULR04", "FDULR120", "OMYZR45"};
 }
 
 std::string operation_name(std::uint16_t operation) {

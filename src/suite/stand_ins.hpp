@@ -22,6 +22,8 @@
 //   FDULR04   the accounting module's poster: each request is kept in the
 //             capture file FDULX04 of the store
 //   FDULR120  the accounting module's edit of an account for printing
+//   OMYZR45   the voucher and receipt numbers of a cash movement, from the
+//             file program OMYZA45's file (zeros when it has none)
 //
 // None of them keeps a secret field of the common area (the owner name, the
 // record manager's client fields) in a log or a message.

@@ -325,6 +325,18 @@ TEST_F(Cli, ALoadRefusesALongLineWithoutHoldingIt) {
   EXPECT_LT(usage.ru_maxrss, 100 * 1024);  // kilobytes: far below the line's 300 MB
 }
 
+// A run that ended with CA-ERROR-FLAG "1" was aborted: its exit status is 1.
+TEST_F(Cli, AnAbortedRunExitsWithOne) {
+  init();
+  const Outcome posted = oquz({"-C", home(), "run", "OQUZT16A", "X", "S", "R", "R", "N", "--ca",
+                               "CA-PROCESS-DATE=20261130"});
+  EXPECT_EQ(posted.status, 0) << posted.err;
+  const Outcome again = oquz({"-C", home(), "run", "OQUZT16A", "X", "S", "R", "R", "N", "--ca",
+                              "CA-PROCESS-DATE=20261130"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("FDULA192"), std::string::npos) << again.err;
+}
+
 TEST_F(Cli, HelpOnEveryCommand) {
   for (const char* command : {"init", "run", "call", "dump", "load"}) {
     const Outcome help = oquz({command, "--help"});

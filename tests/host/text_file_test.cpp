@@ -1,6 +1,11 @@
 // Line-sequential text files: the bytes written, the records read back,
 // the file statuses, and the close of files left open.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "host/routines.hpp"
 #include "host/text_file.hpp"
@@ -128,6 +133,105 @@ TEST_F(TextFileTest, FilesLeftOpenAreClosedAtTheEndOfARunOrWhenTheirProgramGoes)
   EXPECT_EQ(runtime.run("OQUZT15A", {}), 0);
   EXPECT_EQ(open_after_cancel, 0u);
   EXPECT_EQ(read_bytes(on_disk("CANCELLED.TXT")), "PAGE 1\n");
+}
+
+}  // namespace
+}  // namespace oquz::host::testing
+
+// Staged output: the final name appears only at the commit, whole.
+namespace oquz::host::testing {
+namespace {
+
+struct StagedFileTest : TextFileTest {
+  std::filesystem::path final_file() { return on_disk("EXPORT.001"); }
+  // Every file in the drive's folder.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "drives" / "C", ignored)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void write_two(TextFile& file) {
+    ASSERT_EQ(file.open_staged_output("C:\\EXPORT.001"), kFileOk);
+    for (std::string record : {std::string("FIRST  "), std::string("SECOND")})
+      ASSERT_EQ(file.write(ConstArea(record.data(), record.size())), kFileOk);
+  }
+};
+
+TEST_F(StagedFileTest, TheFinalNameAppearsOnlyAtTheCommit) {
+  TextFile file(runtime);
+  write_two(file);
+  EXPECT_FALSE(std::filesystem::exists(final_file()));
+  EXPECT_TRUE(std::filesystem::exists(file.staging_location()));
+  EXPECT_EQ(file.commit(), kFileOk);
+  EXPECT_EQ(read_bytes(final_file()), "FIRST\nSECOND\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"EXPORT.001"});
+  EXPECT_EQ(file.commit(), kFileNotOpen);
+}
+
+TEST_F(StagedFileTest, ACloseWithoutCommitLeavesTheEarlierFileAsItWas) {
+  write_bytes(final_file(), "EARLIER\n");
+  {
+    TextFile closed(runtime);
+    write_two(closed);
+    EXPECT_EQ(closed.close(), kFileOk);
+  }
+  {
+    TextFile destroyed(runtime);
+    write_two(destroyed);
+  }
+  {
+    TextFile left_open(runtime);
+    write_two(left_open);
+    runtime.text_files().close_all();  // the end of a run that a host error ended
+  }
+  EXPECT_EQ(read_bytes(final_file()), "EARLIER\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"EXPORT.001"});
+}
+
+TEST_F(StagedFileTest, AHostErrorInTheMiddleOfARunLeavesNoTemporaryFile) {
+  std::unique_ptr<TextFile> file;
+  runtime.register_program("STAGER", [&](Runtime& rt) {
+    return std::make_unique<Probe>(rt, std::vector<std::size_t>{}, [&](Probe& self, Params) {
+      file = std::make_unique<TextFile>(self.runtime());
+      write_two(*file);
+      throw HostError("a host error in the middle of the run");
+    });
+  });
+  EXPECT_EQ(runtime.run("STAGER", {}), kHostErrorReturnCode);
+  EXPECT_FALSE(file->is_open());
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(StagedFileTest, AFailingWriteAnswers30) {
+  runtime.text_files().fail_staged_writes("EXPORT.001");
+  TextFile file(runtime);
+  ASSERT_EQ(file.open_staged_output("C:\\EXPORT.001"), kFileOk);
+  std::string record = "ONE";
+  EXPECT_EQ(file.write(ConstArea(record.data(), record.size())), kFileError);
+  EXPECT_EQ(file.close(), kFileOk);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(StagedFileTest, AKilledProcessLeavesNothingUnderTheFinalName) {
+  write_bytes(final_file(), "EARLIER\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TextFile file(runtime);
+    if (file.open_staged_output("C:\\EXPORT.001") != kFileOk) ::_exit(2);
+    std::string record(300, 'X');
+    for (int i = 0; i < 100; ++i) (void)file.write(ConstArea(record.data(), record.size()));
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(read_bytes(final_file()), "EARLIER\n");
+  for (const std::string& name : files()) EXPECT_TRUE(name == "EXPORT.001" || name.find(".staged-") != std::string::npos) << name;
 }
 
 }  // namespace

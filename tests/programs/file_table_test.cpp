@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace oquz::programs {
 namespace {
@@ -85,9 +86,26 @@ TEST(FileTable, MovementKeyPathsThatFixAReadingOrder) {
   ASSERT_EQ(movements->keys.size(), 8u);
   const unsigned lengths[] = {69, 66, 69, 66, 66, 57, 65, 74};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(movements->keys[i].length(), lengths[i]) << i;
+}
+
+// The cash journal's orders: company, date, currency, office, (path 1: the
+// cashier), income/expense, class, operation type, operation code, concept,
+// then the rest of the key.
+TEST(FileTable, CashKeyPathsInTheJournalsOrder) {
   const FileDefinition* cash = find_file("OQUZA10");
-  EXPECT_EQ(cash->keys[3].segments.front().length, 4u);  // company, then the date
-  EXPECT_EQ(cash->keys[3].segments[1].offset, 7u);
+  auto offsets = [](const KeyDefinition& key) {
+    std::vector<unsigned> list;
+    for (const KeySegment& segment : key.segments) list.push_back(segment.offset);
+    return list;
+  };
+  EXPECT_EQ(offsets(cash->keys[1]), (std::vector<unsigned>{0, 7, 23, 4, 15, 31, 26, 42, 32, 46, 29, 50, 73, 61}));
+  EXPECT_EQ(cash->keys[1].length(), 53u);
+  EXPECT_EQ(offsets(cash->keys[3]), (std::vector<unsigned>{0, 7, 23, 4, 31, 26, 42, 32, 46, 29, 50, 73, 15, 51}));
+  EXPECT_EQ(cash->keys[3].length(), 54u);
+  // The foreign-currency client: company and a 20-character code.
+  const FileDefinition* exchange = find_file("OWIBA02");
+  EXPECT_EQ(offsets(exchange->keys[1]), (std::vector<unsigned>{0, 88}));
+  EXPECT_EQ(exchange->keys[1].length(), 24u);
 }
 
 // The voucher types: one record per company, office, year and type; the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,8 +39,7 @@ class Installation : public ::testing::Test {
  protected:
   // UNREGISTERED: programs of the sibling modules the installation leaves out.
   explicit Installation(std::vector<std::string> unregistered = {})
-      : root_(oquz::testing::make_temp_folder(std::string("oquz_installation_") +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+      : root_(oquz::testing::make_temp_folder("oquz_installation_" + test_name())),
         settings_(make_settings(root_, std::move(unregistered))),
         paths_(host::DriveMap{root_, settings_.drives}) {
     store_ = std::make_unique<recman::RecordManager>(root_ / "store.db", paths_);
@@ -56,6 +56,16 @@ class Installation : public ::testing::Test {
     store_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+  }
+
+  // The test's name as a folder name: a parameterised test's "/" and the
+  // like become "_".
+  static std::string test_name() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
   }
 
   static suite::Settings make_settings(const std::filesystem::path& root, std::vector<std::string> unregistered) {

@@ -455,6 +455,19 @@ TEST_F(ListingCases, TheEndOfRunClosesItsSixProgramsInOrderAndLogsOnce) {
             (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, static_cast<std::int64_t>(out.text.size())}}));
 }
 
+// The SQL run-time module is located once per loading of the program.
+TEST_F(ListingCases, LocatesTheSqlRunTimeModuleOncePerLoading) {
+  look_ups();
+  movements({{.description = "X", .cents = 100}});
+  const auto located = [&] { return std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"); };
+  run();
+  run();
+  EXPECT_EQ(located(), 1);
+  runtime_->cancel("OQUZT13A");
+  run();
+  EXPECT_EQ(located(), 2);
+}
+
 TEST_F(ListingCases, ANameNoProgramAnswersToEndsTheRunAsAHostError) {
   look_ups();
   movements({{.description = "X", .cents = 100}});

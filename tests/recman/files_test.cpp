@@ -262,6 +262,12 @@ TEST_F(Files, InjectedFaultsAnswerForTheNextMatchingCalls) {
   rm.inject_fault({"", static_cast<std::uint16_t>(Op::kBeginTransaction), Status::kRecordLocked, 1});
   EXPECT_EQ(db.transaction(1419), Status::kRecordLocked);
   EXPECT_FALSE(rm.in_transaction());
+  // A rule that lets calls through acts from the first call after them.
+  rm.inject_fault({"FILE.DAT", static_cast<std::uint16_t>(Op::kGetFirst), Status::kIoError, 1, 2});
+  EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kOk);
+  EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kOk);
+  EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kIoError);
+  EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kOk);
   rm.inject_fault({"FILE.DAT", std::nullopt, Status::kIoError, 5});
   rm.clear_faults();
   EXPECT_EQ(db.get(12, block, kLength, "   ").status, Status::kOk);
