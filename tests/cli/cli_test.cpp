@@ -223,6 +223,16 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhat) {
   EXPECT_EQ(oquz({"-C", home(), "dump", "OQUZA06"}).status, kExitFailure);
 }
 
+TEST_F(Cli, ASettingsFileCutShortIsRefusedNamingTheFirstKeyItLacks) {
+  init();
+  const fs::path file = fs::path(home()) / "oquz.toml";
+  const std::string whole = read_file(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("session ="));
+  const Outcome refused = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_NE(refused.err.find("oquz.toml: common_area.session: missing"), std::string::npos) << refused.err;
+}
+
 TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   const Outcome none = oquz({"-C", (scratch.path() / "nothing").string(), "dump", "OQUZA05"});
   EXPECT_EQ(none.status, kExitUsage);
