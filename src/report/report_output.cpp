@@ -158,7 +158,6 @@ recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::S
   return status;
 }
 
-
 void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t operation, Status status) {
   errors_.report_keep_loaded(common, file.code, operation, status);
 }
