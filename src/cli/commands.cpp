@@ -12,6 +12,8 @@
 #include <map>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "programs/registry.hpp"
@@ -48,6 +50,39 @@ std::string describe(Status status) {
 Status send(recman::RecordManager& store, Op operation, Position& position, Area data, std::uint16_t data_length,
             Area key, std::int16_t key_number) {
   return store.call(static_cast<std::uint16_t>(operation), position, data, data_length, key, key_number);
+}
+
+// The same call, repeated while another process holds the store or the
+// record (84, 85), within the installation's retry bound.
+Status send_waiting(Installation& installation, Op operation, Position& position, Area data,
+                    std::uint16_t data_length, Area key, std::int16_t key_number) {
+  host::Runtime& runtime = installation.runtime();
+  return host::retry(
+      runtime.retry_policy(), runtime.waiter(),
+      [&] { return send(installation.store(), operation, position, data, data_length, key, key_number); },
+      [](Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; });
+}
+
+// How one line of standard input was read.
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// Reads the next line of IN into LINE without its line feed, keeping at most
+// LIMIT bytes of it: the rest of a longer line is read past, never held.
+LineRead read_line(std::istream& in, std::string& line, std::size_t limit) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false, too_long = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return too_long ? LineRead::kTooLong : LineRead::kLine;
+    if (line.size() < limit) {
+      line += static_cast<char>(c);
+    } else {
+      too_long = true;
+    }
+  }
+  if (!any) return LineRead::kEnd;
+  return too_long ? LineRead::kTooLong : LineRead::kLine;
 }
 
 // A file code as typed: 1 to 8 letters and digits, upper-cased.
@@ -115,10 +150,14 @@ int exit_status(std::int32_t return_code) {
   return return_code >= 0 && return_code <= 255 ? return_code : 255;
 }
 
-// Writes TEXT to FILE through a temporary file in the same folder, so that
-// FILE is either whole or absent.
-void write_whole(const fs::path& file, const std::string& text) {
-  const fs::path temporary = file.string() + ".new";
+// Writes TEXT to FILE, which must not exist yet, through a temporary file of
+// this process in the same folder, so that FILE is either whole or absent.
+// The temporary is linked to FILE, which fails when FILE exists: of two
+// processes making FILE at once exactly one does. False when FILE existed;
+// no temporary is left behind in any case.
+bool write_new(const fs::path& file, const std::string& text) {
+  const fs::path temporary = fmt::format("{}.{}.new", file.string(), ::getpid());
+  std::error_code ignored;
   try {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -126,13 +165,17 @@ void write_whole(const fs::path& file, const std::string& text) {
       out.flush();
       if (!out) throw Failure(fmt::format("cannot write {}", temporary.string()));
     }
-    fs::rename(temporary, file);
+    fs::create_hard_link(temporary, file);
+  } catch (const fs::filesystem_error& error) {
+    fs::remove(temporary, ignored);
+    if (error.code() == std::errc::file_exists) return false;
+    throw;
   } catch (...) {
-    // No partial copy is left beside FILE either.
-    std::error_code ignored;
-    if (fs::is_regular_file(temporary, ignored)) fs::remove(temporary, ignored);
+    fs::remove(temporary, ignored);
     throw;
   }
+  fs::remove(temporary, ignored);
+  return true;
 }
 
 // The dictionary of a new installation: the dictionary file itself, one
@@ -197,6 +240,53 @@ std::size_t make_dictionary(Installation& installation) {
   return files.size();
 }
 
+// The message of a command line that could not be parsed: an unknown or
+// missing command named as such with the list of commands, anything else as
+// the parser said it, each line beginning "oquz:".
+std::string usage_message(const CLI::App& app, int argc, const char* const* argv, const std::string& what) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(sub->get_name());
+  }
+  const std::string commands = fmt::format("the commands are: {} (oquz --help says more)", fmt::join(names, ", "));
+  // The command is the first word that is neither an option nor -C's folder.
+  std::optional<std::string> command;
+  for (int i = 1; i < argc && !command; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "-C") {
+      ++i;
+    } else if (!word.starts_with("-")) {
+      command = std::string(word);
+    }
+  }
+  if (!command) return fmt::format("oquz: a command is needed; {}\n", commands);
+  if (std::find(names.begin(), names.end(), *command) == names.end()) {
+    return fmt::format("oquz: unknown command \"{}\"; {}\n", core::terminal_safe(*command), commands);
+  }
+  std::string message;
+  std::string_view rest = what;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (end > 0) message += "oquz: " + core::terminal_safe(rest.substr(0, end)) + '\n';
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return message.empty() ? "oquz: the command line is not understood\n" : message;
+}
+
+// The number of entries in the installation's file dictionary.
+std::size_t dictionary_entries(Installation& installation) {
+  const std::string path = suite::dictionary_path(installation.settings());
+  const auto mapped = installation.paths().map(std::string_view(path));
+  if (!mapped) throw Failure("the path of the file dictionary is refused");
+  std::size_t entries = 0;
+  const Status status = installation.store().for_each_record(mapped->canonical, 0, [&](ConstArea) {
+    ++entries;
+    return true;
+  });
+  if (status != Status::kOk) throw Failure(fmt::format("cannot read the file dictionary: {}", describe(status)));
+  return entries;
+}
+
 }  // namespace
 
 Installation::Installation(const fs::path& root, host::Clock* clock) {
@@ -236,7 +326,23 @@ int init_installation(const fs::path& dir, Streams io) {
     throw UsageError(fmt::format("{} is an installation already; nothing was changed", dir.string()));
   }
   const bool made_folder = !fs::exists(dir);
-  std::vector<fs::path> made;
+  fs::create_directories(dir);
+  // The settings file claims the folder: an init that finds it made by
+  // another process changes nothing of that one's installation.
+  bool claimed = false;
+  try {
+    claimed = write_new(dir / suite::kSettingsFileName, suite::default_settings_text());
+  } catch (...) {
+    std::error_code ignored;
+    if (made_folder) fs::remove(dir, ignored);  // only while empty
+    throw;
+  }
+  if (!claimed) {
+    throw UsageError(fmt::format("{} is being made an installation by another oquz init, or is one already; "
+                                 "nothing was changed",
+                                 dir.string()));
+  }
+  std::vector<fs::path> made{dir / suite::kSettingsFileName};
   auto undo = [&] {
     std::error_code ignored;
     for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove_all(*it, ignored);
@@ -246,19 +352,26 @@ int init_installation(const fs::path& dir, Streams io) {
     if (made_folder) fs::remove_all(dir, ignored);
   };
   try {
-    fs::create_directories(dir);
     for (const fs::path& folder : {dir / "log", dir / "drives", dir / "drives" / "C"}) {
       if (!fs::exists(folder)) made.push_back(folder);
       fs::create_directories(folder);
     }
-    made.push_back(dir / suite::kSettingsFileName);
-    write_whole(dir / suite::kSettingsFileName, suite::default_settings_text());
     std::size_t entries = 0;
     {
       Installation installation(dir);
       entries = make_dictionary(installation);
     }
-    io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", dir.string(), entries);
+    // Success only for an installation that works: its settings read back
+    // and every entry of the dictionary is there.
+    {
+      Installation installation(dir);
+      const std::size_t found = dictionary_entries(installation);
+      if (found != entries) {
+        throw Failure(fmt::format("the file dictionary holds {} entries, not {}", found, entries));
+      }
+    }
+    io.out << fmt::format("made the installation {} ({} files in the dictionary)\n", core::terminal_safe(dir.string()),
+                          entries);
     return 0;
   } catch (...) {
     undo();
@@ -319,6 +432,12 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
+  const recman::RecordManager& store = installation.store();
+  if (store.unwritable() && store.refused_writes() > 0) {
+    // The run may have ended normally, but what it was to write is not written.
+    io.err << "oquz: " << core::terminal_safe(*store.unwritable()) << "; nothing was written\n";
+    return return_code == 0 ? kExitFailure : exit_status(return_code);
+  }
   // A run that ends with CA-ERROR-FLAG "1" was aborted: nothing it changed
   // inside its run transaction is kept.
   if (with_common && core::text_equals(core::at(ConstArea(common), core::ca::kErrorFlag), "1")) {
@@ -345,6 +464,7 @@ int dump_file(Installation& installation, const std::string& code, int key_numbe
 int load_file(Installation& installation, const std::string& code, bool hex, Streams io) {
   const NamedFile file = named_file(installation, code);
   recman::RecordManager& store = installation.store();
+  if (store.unwritable()) throw Failure(*store.unwritable() + "; nothing was loaded");
   std::string path = file.path;
   std::string owner(9, ' ');
   Position position{};
@@ -356,41 +476,47 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
     }
     std::string file_spec = known->create_spec;
     core::write_u16(Area(file_spec.data(), 2), file.record_length);
-    const Status created =
-        send(store, Op::kCreate, position, Area(file_spec), static_cast<std::uint16_t>(file_spec.size()), Area(path), -1);
+    // Never over a file that another process has just made: that one is used.
+    const Status created = send_waiting(installation, Op::kCreate, position, Area(file_spec),
+                                        static_cast<std::uint16_t>(file_spec.size()), Area(path), -1);
     if (created != Status::kOk && created != Status::kFileExists) {
       throw Failure(fmt::format("cannot make the file of {}: {}", file.code, describe(created)));
     }
   }
-  Status status = send(store, Op::kOpen, position, Area(owner), 9, Area(path), recman::kOpenNormal);
+  Status status = send_waiting(installation, Op::kOpen, position, Area(owner), 9, Area(path), recman::kOpenNormal);
   if (status != Status::kOk) throw Failure(fmt::format("cannot open the file of {}: {}", file.code, describe(status)));
 
+  // The longest line that can stand for one record: every byte as \xNN, or
+  // two hexadecimal digits a byte; and a carriage return.
+  const std::size_t longest = (hex ? 2u : 4u) * file.record_length + 1;
   std::size_t line_number = 0, inserted = 0, refused = 0;
   std::string line;
-  while (std::getline(io.in, line)) {
+  auto refuse = [&](const std::string& why) {
+    io.err << fmt::format("oquz: line {}: {}; not inserted\n", line_number, why);
+    ++refused;
+  };
+  for (LineRead read = read_line(io.in, line, longest); read != LineRead::kEnd;
+       read = read_line(io.in, line, longest)) {
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string record = line;
-    if (hex) {
-      const auto decoded = suite::decode_hex(line);
-      if (!decoded) {
-        io.err << fmt::format("oquz: line {}: not hexadecimal; not inserted\n", line_number);
-        ++refused;
-        continue;
-      }
-      record = *decoded;
+    if (read == LineRead::kTooLong) {
+      refuse(fmt::format("longer than any record of {} ({} bytes)", file.code, file.record_length));
+      continue;
     }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto decoded = hex ? suite::decode_hex(line) : suite::parse_printable_line(line);
+    if (!decoded) {
+      refuse(hex ? "not hexadecimal" : "a backslash that is neither \\\\ nor \\xNN");
+      continue;
+    }
+    std::string record = *decoded;
     if (record.size() > file.record_length) {
-      io.err << fmt::format("oquz: line {}: {} bytes, the records of {} have {}; not inserted\n", line_number,
-                            record.size(), file.code, file.record_length);
-      ++refused;
+      refuse(fmt::format("{} bytes, the records of {} have {}", record.size(), file.code, file.record_length));
       continue;
     }
     record.resize(file.record_length, ' ');
-    status = send(store, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
+    status = send_waiting(installation, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
     if (status != Status::kOk) {
-      io.err << fmt::format("oquz: line {}: not inserted, {}\n", line_number, describe(status));
-      ++refused;
+      refuse(describe(status));
       continue;
     }
     ++inserted;
@@ -453,9 +579,11 @@ int main_with(int argc, const char* const* argv, Streams io, const char* oquz_ho
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help, io.out, io.err);
   } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error, io.out, io.err);
-    return code == 0 ? 0 : kExitUsage;
+    io.err << usage_message(app, argc, argv, error.what());
+    return kExitUsage;
   }
 
   try {
@@ -471,10 +599,10 @@ int main_with(int argc, const char* const* argv, Streams io, const char* oquz_ho
     if (load->parsed()) return load_file(installation, load_code, load_hex, io);
     return kExitUsage;
   } catch (const UsageError& error) {
-    io.err << "oquz: " << error.what() << '\n';
+    io.err << "oquz: " << core::terminal_safe(error.what()) << '\n';
     return kExitUsage;
   } catch (const std::exception& error) {
-    io.err << "oquz: " << error.what() << '\n';
+    io.err << "oquz: " << core::terminal_safe(error.what()) << '\n';
     return kExitFailure;
   }
 }

@@ -104,6 +104,23 @@ std::string upper_ascii(std::string_view text) {
   return out;
 }
 
+std::string terminal_safe(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\n') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::uint64_t read_digits(ConstArea field) { return read_low_halves(field, kMaxUnsignedDigits); }
 
 void write_digits(Area field, std::uint64_t value) { write_low_order(field, value); }

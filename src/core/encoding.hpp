@@ -32,6 +32,10 @@ bool text_equals(ConstArea field, std::string_view text);
 constexpr char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // TEXT with its ASCII letters in upper case, every other byte as it is.
 std::string upper_ascii(std::string_view text);
+// TEXT as a message may show it to a person at a terminal: printable ASCII
+// and line feeds as they are, every other byte as \xNN, so that no byte of
+// what a user typed or a file held can drive the terminal.
+std::string terminal_safe(std::string_view text);
 
 // Unsigned display digits.
 std::uint64_t read_digits(ConstArea field);

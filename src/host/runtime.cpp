@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "core/encoding.hpp"
 #include "host/text_file.hpp"
 
 namespace oquz::host {
@@ -142,7 +143,7 @@ struct Runtime::Impl {
       try {
         hook();
       } catch (const std::exception& error) {
-        std::fprintf(stderr, "oquz: at the end of the run: %s\n", error.what());
+        std::fprintf(stderr, "oquz: at the end of the run: %s\n", core::terminal_safe(error.what()).c_str());
       } catch (const RunEnded&) {
       }
     }
@@ -190,7 +191,7 @@ std::int32_t Runtime::run(std::string_view name, Params args) {
   } catch (const RunEnded& end) {
     return_code = end.return_code;
   } catch (const HostError& error) {
-    std::fprintf(stderr, "oquz: %s\n", error.what());
+    std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(error.what()).c_str());
     return_code = kHostErrorReturnCode;
   } catch (...) {
     impl_->end_of_run();

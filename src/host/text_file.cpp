@@ -90,7 +90,7 @@ FileStatus TextFile::open(std::string_view path, Mode mode, bool staged) {
     // process that no final name of the record-file interface takes.
     const std::filesystem::path target =
         staged ? location_.parent_path() /
-                     ("." + location_.filename().string() + ".staged-" + std::to_string(::getpid()))
+                     (std::string(".") + location_.filename().string() + ".staged-" + std::to_string(::getpid()))
                : location_;
     file_ = std::fopen(target.c_str(), "wb");
     if (file_ == nullptr) return done(kFileError);

@@ -38,6 +38,9 @@ bool returned_quietly(Status status) {
 constexpr std::array<std::uint16_t, 6> kLockRetriedOperations{5, 6, 9, 3, 2, 4};
 constexpr std::array<std::uint16_t, 3> kPositionedOperations{6, 3, 4};
 
+// The highest value of the four-digit lock-retry count.
+constexpr std::uint64_t kLockRetryCountCeiling = 9999;
+
 bool is_one_of(ConstArea access_op, std::span<const std::uint16_t> operations) {
   return std::any_of(operations.begin(), operations.end(),
                      [&](std::uint16_t operation) { return frame::access_op_is(access_op, operation); });
@@ -217,8 +220,13 @@ void FileProgram::reread_for_update(frame::AccessCall& call) {
 
 bool FileProgram::lock_retry(frame::AccessCall& call) {
   if (!is_one_of(call.fields.op, kLockRetriedOperations)) return false;
+  // The limit and the count are compared as four characters. A limit that
+  // is not four digits counts as "0000", and the count stops at "9999": a
+  // count that wrapped to "0000" would never reach such a limit.
   const ConstArea limit = core::at(ConstArea(call.common), core::ca::kLockRetryLimit);
-  if (std::memcmp(limit.data(), lock_retry_count_.data(), lock_retry_count_.size()) <= 0) return false;
+  const bool digits = std::all_of(limit.begin(), limit.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::memcmp(limit.data(), lock_retry_count_.data(), lock_retry_count_.size()) <= 0) return false;
+  if (core::read_digits(ConstArea(lock_retry_count_)) >= kLockRetryCountCeiling) return false;
   if (!is_one_of(call.fields.op, kPositionedOperations)) close_file(call.common);
   core::add_digits(lock_retry_count_, 1);
   return true;

@@ -14,6 +14,8 @@ namespace oquz::programs {
 
 namespace {
 
+constexpr std::int16_t kCreateWithoutReplace = -1;
+
 constexpr std::array<std::size_t, 7> kSizes{core::ca::kSize, 8, 8, kCreatePathSize, 2, 2, 2};
 
 // The file whose file program is named exactly (8 characters) by NAME, among
@@ -69,12 +71,14 @@ void Oquzr01::main(host::Params params) {
         .data = Area(file_spec),
         .data_length = static_cast<std::uint16_t>(file_spec.size()),
         .key = path,
-        .key_number = 0,
+        // Never over an existing file: another process may have just made it
+        // and written into it. "File exists" means the file is there to use.
+        .key_number = kCreateWithoutReplace,
         .client_area = recman::client_area(common),
         .client_word = recman::client_word(common),
     };
     const recman::Status status = recman::btrv(*this, btrv_, args);
-    if (status != recman::Status::kOk) {
+    if (status != recman::Status::kOk && status != recman::Status::kFileExists) {
       errors_.report(common, name, frame::opcode::kCreate, status);
       core::write_text(result, "09");
     }

@@ -313,7 +313,7 @@ void Oquzt10a::find_savings_cheque(Area common) {
   core::write_text(core::at(r, S::kCode), "025");
   look_up(common, obrua33_);
   core::write_text(core::at(Area(export_record_), X::kChequeCode),
-                   "0" + std::string(core::read_text(core::at(ConstArea(r), S::kCode))));
+                   std::string("0").append(core::read_text(core::at(ConstArea(r), S::kCode))));
 }
 
 // The credit key of a class "004" movement: company, client, the credit

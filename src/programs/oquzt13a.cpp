@@ -311,7 +311,8 @@ bool Oquzt13a::fires(Change change) const {
       return !same(field(Movement::kMovementCompany), ConstArea(break_company_)) ||
              !same(field(Movement::kMovementCurrency), ConstArea(break_currency_));
     case Change::kOffice:
-      return std::string_view(break_office_.data(), break_office_.size()) != "0" + std::string(office_group_field());
+      return std::string_view(break_office_.data(), break_office_.size()) !=
+             std::string("0").append(office_group_field());
     case Change::kOrigin:
       return !same(field(Movement::kMovementOrigin1), ConstArea(break_origin_1_)) ||
              !same(field(Movement::kMovementOrigin2), ConstArea(break_origin_2_));

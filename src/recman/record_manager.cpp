@@ -21,8 +21,13 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <random>
 #include <utility>
@@ -38,6 +43,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 100;
 constexpr int kSetupBusyTimeoutMs = 5000;
+constexpr int kSetupPauseMs = 10;
 constexpr std::size_t kPathFieldSize = 44;
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
 constexpr std::size_t kReadAheadRows = 1024;
@@ -64,6 +70,41 @@ std::optional<Op> decode_operation(std::uint16_t number) {
     default:
       return std::nullopt;
   }
+}
+
+// The operations that change the store.
+bool writes_store(Op op) {
+  return op == Op::kInsert || op == Op::kUpdate || op == Op::kDelete || op == Op::kCreate ||
+         op == Op::kBeginTransaction;
+}
+
+// Why this process cannot write the store at STORE, when it exists and
+// cannot be written: the file itself, or its folder (where the write-ahead
+// log and its shared memory are made).
+std::optional<std::string> unwritable_store(const std::filesystem::path& store) {
+  if (::access(store.c_str(), F_OK) != 0) return std::nullopt;  // made on first use, or refused then
+  if (::access(store.c_str(), W_OK) != 0) {
+    return "the record store " + store.string() + " cannot be written: " + std::strerror(errno);
+  }
+  const std::filesystem::path folder = store.has_parent_path() ? store.parent_path() : ".";
+  if (::access(folder.c_str(), W_OK) != 0) {
+    return "the record store " + store.string() + " cannot be written: its folder " + folder.string() + ": " +
+           std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+// A file path as the path of an SQLite URI.
+std::string uri_path(const std::filesystem::path& file) {
+  std::string out;
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 Status from_sqlite(int code, Status busy) {
@@ -156,6 +197,10 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
+  // Why the store cannot be written by this process, when it cannot; every
+  // write then answers 46 and is counted.
+  std::optional<std::string> unwritable;
+  std::uint64_t refused_writes = 0;
   std::uint64_t transactions = 0;  // transactions begun, the current one's number
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
@@ -873,20 +918,44 @@ struct RecordManager::Impl {
 RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths)
     : impl_(std::make_unique<Impl>(paths)) {
   Impl& m = *impl_;
-  if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK)
-    throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
-  sqlite3_extended_result_codes(m.db, 1);
-  sqlite3_busy_timeout(m.db, kSetupBusyTimeoutMs);
-  const char* setup =
-      "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS catalogue ("
-      " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
-      " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"
-      " keys TEXT NOT NULL);";
-  if (sql::exec(m.db, setup) != SQLITE_OK)
-    throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
+  m.unwritable = unwritable_store(store);
+  if (m.unwritable) {
+    // Read as it stands, without the shared-memory and log files beside it
+    // that a writable folder would otherwise get from a reader: left behind,
+    // they would keep the store unwritable once its permissions are restored.
+    // A write-ahead log that another process left with content is read with
+    // it (that process made the files beside it).
+    std::error_code error;
+    const bool log_in_use = std::filesystem::file_size(store.string() + "-wal", error) > 0 && !error;
+    const std::string uri = "file:" + uri_path(store) + (log_in_use ? "?mode=ro" : "?mode=ro&immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &m.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+      throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
+    sqlite3_extended_result_codes(m.db, 1);
+  } else {
+    if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
+    sqlite3_extended_result_codes(m.db, 1);
+    sqlite3_busy_timeout(m.db, kSetupBusyTimeoutMs);
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS catalogue ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
+        " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"
+        " keys TEXT NOT NULL);";
+    // The change to write-ahead logging does not wait on another process
+    // that makes or opens the store at the same moment: it is tried again,
+    // for as long as the setup's busy timeout.
+    int rc = sql::exec(m.db, setup);
+    for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kSetupBusyTimeoutMs; waited += kSetupPauseMs) {
+      sqlite3_sleep(kSetupPauseMs);
+      rc = sql::exec(m.db, setup);
+    }
+    if (rc != SQLITE_OK)
+      throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
+  }
   sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
   const std::string columns = "SELECT id, nonce, path, record_length, page_size, file_flags, keys FROM catalogue";
   m.catalogue_by_path = sql::Statement(m.db, columns + " WHERE path = ?1");
@@ -905,6 +974,10 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
   ++m.calls;
   const auto op = decode_operation(operation);
   if (!op) return Status::kInvalidOperation;
+  if (m.unwritable && writes_store(*op)) {
+    ++m.refused_writes;
+    return Status::kReadOnly;
+  }
   switch (*op) {
     case Op::kOpen: return m.open(position, key, key_number);
     case Op::kCreate: return m.create(data, data_length, key, key_number);
@@ -916,6 +989,10 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
 }
 
 bool RecordManager::in_transaction() const { return impl_->in_txn; }
+
+const std::optional<std::string>& RecordManager::unwritable() const { return impl_->unwritable; }
+
+std::uint64_t RecordManager::refused_writes() const { return impl_->refused_writes; }
 
 void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
 
@@ -932,6 +1009,10 @@ std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {
 
 Status RecordManager::remove(std::string_view canonical) {
   Impl& m = *impl_;
+  if (m.unwritable) {
+    ++m.refused_writes;
+    return Status::kIoError;
+  }
   if (const int rc = m.begin_scope(); rc != SQLITE_OK) {
     m.note_failure();
     return from_sqlite(rc, Status::kRecordLocked);

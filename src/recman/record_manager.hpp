@@ -79,6 +79,11 @@ class RecordManager {
                             std::uint16_t& data_length, Area key, std::int16_t key_number);
 
   bool in_transaction() const;
+  // Why this process cannot write the store (a read-only file or folder),
+  // or nothing when it can. Such a store is read as it stands; every write
+  // (insert, update, delete, create, begin) answers 46 and is counted.
+  const std::optional<std::string>& unwritable() const;
+  std::uint64_t refused_writes() const;
   // Rolls back a transaction left open (the end of a run); nothing otherwise.
   void abort_open_transaction();
 

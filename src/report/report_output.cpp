@@ -41,6 +41,12 @@ char switch_of(ConstArea common, core::Field field) { return at(common, field)[0
 
 void copy_field(Area to, ConstArea from) { core::write_text(to, core::read_text(from)); }
 
+// The create's key number that never replaces an existing file.
+constexpr std::int16_t kCreateWithoutReplace = -1;
+
+// Another process holds the store or the record just now.
+bool is_busy(Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; }
+
 }  // namespace
 
 ReportOutput::ReportOutput(host::Program& owner, frame::AccessSet& access, frame::FileErrorReport& errors,
@@ -132,12 +138,24 @@ void ReportOutput::close_file(Area common, SpoolFile& file) {
   file.open_flag = '0';
 }
 
-recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::SpoolFile kind) {
+recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::SpoolFile kind,
+                                         std::int16_t key_number) {
   SpoolFileSpec file_spec;
   const std::size_t length = build_spool_file_spec(kind, file.record_length, file.page_size, file_spec);
+  file.key_number = key_number;
+  const auto create = [&] {
+    return btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length),
+                file.path);
+  };
+  Status status = Status::kOk;
+  if (key_number == kCreateWithoutReplace) {
+    host::Runtime& runtime = owner_.runtime();
+    status = host::retry(runtime.retry_policy(), runtime.waiter(), create, is_busy);
+  } else {
+    status = create();
+  }
   file.key_number = 0;
-  return btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length),
-              file.path);
+  return status;
 }
 
 void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t operation, Status status) {
@@ -147,8 +165,11 @@ void ReportOutput::spool_error(Area common, const SpoolFile& file, std::uint16_t
 // ---------------------------------------------------------------------------
 // The create routines.
 
+// A header file that another process has just made is used as it is, never
+// replaced; that process writes its control records.
 void ReportOutput::create_spool_header_file(Area common) {
-  Status status = create_file(common, header_, report::SpoolFile::kHeader);
+  Status status = create_file(common, header_, report::SpoolFile::kHeader, kCreateWithoutReplace);
+  if (status == Status::kFileExists) return;
   if (status != Status::kOk) return spool_error(common, header_, opcode::kCreate, status);
   if (!spool_open(common, header_, recman::kOpenNormal)) return;
   fill_control_record(header_record_, '1');
@@ -161,12 +182,15 @@ void ReportOutput::create_spool_header_file(Area common) {
 }
 
 void ReportOutput::create_spool_path_file(Area common) {
-  const Status status = create_file(common, path_, report::SpoolFile::kPath);
-  if (status != Status::kOk) spool_error(common, path_, opcode::kCreate, status);
+  // A file that another process has just made is used as it is.
+  const Status status = create_file(common, path_, report::SpoolFile::kPath, kCreateWithoutReplace);
+  if (status != Status::kOk && status != Status::kFileExists) spool_error(common, path_, opcode::kCreate, status);
 }
 
 void ReportOutput::create_spool_line_file(Area common) {
-  const Status status = create_file(common, line_, report::SpoolFile::kLine);
+  // The run's own file, named by the job number it has just taken: one of
+  // that name left by an earlier run is replaced with an empty one.
+  const Status status = create_file(common, line_, report::SpoolFile::kLine, 0);
   if (status != Status::kOk) return spool_error(common, line_, opcode::kCreate, status);
   clear_line_record();
 }
@@ -274,13 +298,23 @@ bool ReportOutput::take_job_number(Area common) {
   const char environment = switch_of(common, ca::kEnvironment);
   std::uint64_t previous_job = kJobNumberModulus;  // no number taken yet
   host::Runtime& runtime = owner_.runtime();
+  // Another run that took a number between this run's read and its update
+  // makes the update answer 80: the control record is read again, within
+  // the installation's retry bound, as a held record is.
+  host::Backoff changed_meanwhile(runtime.retry_policy(), runtime.waiter());
 
-  for (int attempt = 1;; ++attempt) {
-    write_control_key(r, environment);
+  for (int attempt = 1;;) {
+    // A control record that is missing from a header file without records
+    // is being written by the process that has just made the file.
     Status status = host::retry(
         runtime.retry_policy(), runtime.waiter(),
-        [&] { return record_call(common, header_, opcode::kGetEqual, kJobKeySize); },
-        [](Status s) { return s == Status::kRecordLocked; });
+        [&] {
+          write_control_key(r, environment);
+          return record_call(common, header_, opcode::kGetEqual, kJobKeySize);
+        },
+        [&](Status s) {
+          return s == Status::kRecordLocked || (s == Status::kNotFound && header_file_being_made(common));
+        });
     if (status != Status::kOk) {
       spool_error(common, header_, opcode::kGetEqual, status);
       return false;
@@ -290,7 +324,12 @@ bool ReportOutput::take_job_number(Area common) {
                          kLastJobNumberModulus;
     if (is_text(at(r, H::kReportWidth), "000")) last = 1;
     core::write_packed(at(r, H::kLastJobNumber), static_cast<std::int64_t>(last), false);
-    if (!spool_call(common, header_, opcode::kUpdate, kJobKeySize)) return false;
+    status = record_call(common, header_, opcode::kUpdate, kJobKeySize);
+    if (status == Status::kRecordChanged && changed_meanwhile.pause()) continue;
+    if (status != Status::kOk) {
+      spool_error(common, header_, opcode::kUpdate, status);
+      return false;
+    }
     if (!spool_call(common, header_, opcode::kUnlock, kJobKeySize)) return false;
 
     // Spool step 3: the job key, the line file's name and its path.
@@ -317,7 +356,15 @@ bool ReportOutput::take_job_number(Area common) {
       return false;
     }
     previous_job = job;
+    ++attempt;
   }
+}
+
+bool ReportOutput::header_file_being_made(Area common) {
+  std::string record(header_.record.size(), ' ');
+  std::string lowest_key(kJobKeySize, '\0');
+  return btrv(common, header_, opcode::kGetGreaterOrEqual, Area(record), data_length(header_), Area(lowest_key)) ==
+         Status::kEndOfFile;
 }
 
 // The header file's path up to "SGIXA01.DAT" (in positions 1-30), followed

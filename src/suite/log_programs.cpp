@@ -46,7 +46,10 @@ class Svebr974 final : public SizedStandIn<core::ca::kSize, kProcessLogSize> {
   using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
-    services().log().add(SuiteLog::Kind::kProcess, "SVEBR974 " + printable_line(params[1].first(kProcessLogSize)));
+    // The whole record, trailing spaces included: every line of the log has
+    // the same length.
+    services().log().add(SuiteLog::Kind::kProcess,
+                         "SVEBR974 " + printable_line(params[1].first(kProcessLogSize), false));
   }
 };
 
@@ -59,7 +62,8 @@ class Skora04 final : public SizedStandIn<core::ca::kSize, 5, kProcessLogSize, k
   using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
-    services().log().add(SuiteLog::Kind::kProcess, "SKORA04  " + printable_line(params[2].first(kProcessLogSize)));
+    services().log().add(SuiteLog::Kind::kProcess,
+                         "SKORA04  " + printable_line(params[2].first(kProcessLogSize), false));
   }
 };
 

@@ -254,6 +254,24 @@ void read_suite(const toml::table& table, Settings& settings) {
   });
 }
 
+// Every key that default_settings_text() writes but those it marks optional
+// ([drives] and the rewrites of [suite]) must be in DOCUMENT.
+void require_keys(const toml::table& document) {
+  std::vector<std::string> required{"common_area." + std::string(kProcessDateKey)};
+  for (const CommonAreaKey& key : kCommonAreaKeys) required.push_back(fmt::format("common_area.{}", key.key));
+  required.push_back(fmt::format("common_area.{}", kChangeLogLengthKey));
+  required.push_back(fmt::format("common_area.{}", kCompanyHeadingKey));
+  for (std::string_view key : {"retry.first_pause_ms", "retry.max_pause_ms", "retry.give_up_ms", "suite.data_folder",
+                               "suite.movement_program"}) {
+    required.emplace_back(key);
+  }
+  for (const std::string& key : required) {
+    if (!document.at_path(key)) {
+      fail(key, "missing (every key but those marked optional is needed; oquz init writes them all)");
+    }
+  }
+}
+
 // [posting]: each value checked against its field of the posting group, digit
 // fields exactly their width in digits.
 void read_posting(const toml::table& table, Settings& settings) {
@@ -302,7 +320,7 @@ const std::string* Settings::common_area_value(std::string_view field) const {
   return nullptr;
 }
 
-Settings parse_settings(std::string_view text, const std::filesystem::path& root) {
+Settings parse_settings(std::string_view text, const std::filesystem::path& root, bool whole) {
   toml::table document;
   try {
     document = toml::parse(text);
@@ -313,6 +331,7 @@ Settings parse_settings(std::string_view text, const std::filesystem::path& root
   Settings settings;
   settings.root = root;
   only_keys(document, "", {"common_area", "drives", "retry", "suite", "posting"});
+  if (whole) require_keys(document);
   if (const auto* node = document.get("common_area")) read_common_area(get_table(*node, "common_area"), settings);
   if (const auto* node = document.get("drives")) read_drives(get_table(*node, "drives"), settings);
   if (const auto* node = document.get("retry")) read_retry(get_table(*node, "retry"), settings);
@@ -327,7 +346,7 @@ Settings load_settings(const std::filesystem::path& root) {
   if (!in) throw SettingsError(fmt::format("{}: cannot read the settings file (is this an installation?)", file.string()));
   std::ostringstream text;
   text << in.rdbuf();
-  return parse_settings(text.str(), root);
+  return parse_settings(text.str(), root, true);
 }
 
 std::string default_settings_text() {
@@ -349,8 +368,8 @@ std::string default_settings_text() {
       "# the institution's name, two heading lines of up to 44 characters\n"
       "{} = [\"COOPERATIVA DE AHORRO Y CREDITO\", \"\"]\n"
       "\n"
-      "# Folders that drive letters map to (relative to the installation); a\n"
-      "# letter not named here maps to drives/<letter>.\n"
+      "# Optional: folders that drive letters map to (relative to the\n"
+      "# installation); a letter not named here maps to drives/<letter>.\n"
       "[drives]\n"
       "# C = \"drives/C\"\n"
       "\n"
@@ -366,24 +385,24 @@ std::string default_settings_text() {
       "data_folder = \"C:\\\\OQUZ\\\\DATOS\"\n"
       "# program that serves the accounting movements (code \"I\")\n"
       "movement_program = \"OQUZA09\"\n"
-      "# programs of the sibling modules left out of this installation (a call\n"
-      "# to one of them finds no program)\n"
+      "# Optional: programs of the sibling modules left out of this installation\n"
+      "# (a call to one of them finds no program); none when left out\n"
       "unregistered = []\n"
       "\n"
-      "# Program names that SVEBR999 gives for further one-character codes: the\n"
-      "# accounting module's program named to the poster (\" \", and \"Z\" in the\n"
-      "# unattended closing run).\n"
+      "# Optional: program names that SVEBR999 gives for further one-character\n"
+      "# codes (these when left out): the accounting module's program named to\n"
+      "# the poster (\" \", and \"Z\" in the unattended closing run).\n"
       "[suite.program_names]\n"
       "\" \" = \"FDULA02\"\n"
       "\"Z\" = \"FDULA02\"\n"
       "\n"
-      "# Rewrites of a dictionary entry's paths for one code:\n"
+      "# Optional: rewrites of a dictionary entry's paths for one code:\n"
       "# [[suite.path_rewrite]]\n"
       "# code = \"OQUZA05\"\n"
       "# path = \"D:\\\\OTROS\\\\OQUZA05.DAT\"\n"
       "# second_path = \"\"\n"
       "#\n"
-      "# Rewrites of a whole dictionary entry (codes beginning FDUL):\n"
+      "# Optional: rewrites of a whole dictionary entry (codes beginning FDUL):\n"
       "# [[suite.entry_rewrite]]\n"
       "# code = \"FDULA01\"\n"
       "# path = \"D:\\\\CONTA\\\\FDULA01.DAT\"\n"

@@ -108,10 +108,14 @@ inline constexpr std::string_view kSettingsFileName = "oquz.toml";
 inline constexpr std::string_view kStoreFileName = "store.db";
 
 // Reads <root>/oquz.toml. Throws SettingsError (naming the key) on anything
-// that is missing, unknown or does not fit.
+// that is missing, unknown or does not fit: every key that oquz init writes
+// must be there but those its file marks as optional, so that a file cut
+// short never runs with a blank user code, session or environment.
 Settings load_settings(const std::filesystem::path& root);
-// The same from a text (for a given root), as oquz.toml would hold it.
-Settings parse_settings(std::string_view text, const std::filesystem::path& root);
+// The same from a text (for a given root), as oquz.toml would hold it. WHOLE:
+// refuse a missing key as load_settings does; otherwise what the text leaves
+// out keeps its default (texts that set only some keys, as tests write them).
+Settings parse_settings(std::string_view text, const std::filesystem::path& root, bool whole = false);
 
 // The settings file of a new installation, with every key at its default.
 std::string default_settings_text();

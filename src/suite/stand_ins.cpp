@@ -139,7 +139,7 @@ std::string status_name(std::uint16_t status) {
       {Status::kBadKeyLength, "bad key length"},
       {Status::kTransactionActive, "transaction already active"},
       {Status::kNoTransaction, "no transaction active"},
-      {Status::kReadOnly, "file open read-only"},
+      {Status::kReadOnly, "read-only file or store"},
       {Status::kFileExists, "file exists"},
       {Status::kRecordChanged, "record changed by another user"},
       {Status::kRecordLocked, "record locked by another user"},
@@ -163,7 +163,7 @@ void report_error(SuiteServices& services, host::Runtime& runtime, std::string_v
   const host::Digits8 time = runtime.clock().time();
   services.log().add(SuiteLog::Kind::kError, fmt::format("{} {} {}", std::string_view(date.data(), date.size()),
                                                          std::string_view(time.data(), time.size()), message));
-  std::fprintf(stderr, "oquz: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(message).c_str());
 }
 
 }  // namespace detail

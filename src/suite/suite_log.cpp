@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/encoding.hpp"
+
 namespace oquz::suite {
 namespace {
 
@@ -16,7 +18,7 @@ void append(const std::filesystem::path& file, std::vector<std::string>& lines) 
   if (lines.empty()) return;
   std::FILE* out = std::fopen(file.c_str(), "ab");
   if (out == nullptr) {
-    std::fprintf(stderr, "oquz: cannot write the log %s\n", file.c_str());
+    std::fprintf(stderr, "oquz: cannot write the log %s\n", core::terminal_safe(file.string()).c_str());
     lines.clear();
     return;
   }
@@ -71,13 +73,36 @@ std::string printable_line(ConstArea bytes, bool trim) {
   out.reserve(end);
   for (std::size_t i = 0; i < end; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
     } else {
       out += fmt::format("\\x{:02X}", byte);
     }
   }
   return out;
+}
+
+std::optional<std::string> parse_printable_line(std::string_view line) {
+  std::string bytes;
+  bytes.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\') {
+      bytes += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '\\') {
+      bytes += '\\';
+      ++i;
+    } else if (i + 3 < line.size() && line[i + 1] == 'x') {
+      const auto byte = decode_hex(line.substr(i + 2, 2));
+      if (!byte) return std::nullopt;
+      bytes += *byte;
+      i += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return bytes;
 }
 
 std::string encode_hex(ConstArea bytes) {

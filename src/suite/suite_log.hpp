@@ -44,9 +44,13 @@ class SuiteLog {
   std::size_t pending_bytes_ = 0;
 };
 
-// The bytes of a record as one line: printable bytes as they are, every
-// other byte as \xNN; trailing spaces dropped when TRIM.
+// The bytes of a record as one line: printable bytes as they are, the
+// backslash as \\ and every other byte as \xNN; trailing spaces dropped when
+// TRIM. So the text \x01 and the byte 0x01 show apart.
 std::string printable_line(ConstArea bytes, bool trim = true);
+// The bytes that printable_line showed as LINE; nullopt when a backslash in
+// it is followed by neither a backslash nor x and two hexadecimal digits.
+std::optional<std::string> parse_printable_line(std::string_view line);
 
 // Bytes as pairs of hexadecimal digits (upper case), and back; nullopt when
 // the text is not pairs of hexadecimal digits.

@@ -8,8 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "support/temp_dir.hpp"
 #include "cli/commands.hpp"
@@ -45,7 +49,7 @@ class Cli : public ::testing::Test {
     const fs::path in = scratch.path() / "in", out = scratch.path() / "out", err = scratch.path() / "err";
     std::ofstream(in, std::ios::binary) << input;
     std::string command = "env -u OQUZ_HOME " + quoted(binary);
-    for (const std::string& arg : args) command += " " + quoted(arg);
+    for (const std::string& arg : args) command.append(" ").append(quoted(arg));
     command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
@@ -101,21 +105,24 @@ TEST_F(Cli, InitThenCallAFileProgramThatInsertsAndReadsBackThenDump) {
 TEST_F(Cli, TheDictionaryIsAStandInFileProgramLikeAnyOther) {
   init();
   const std::string entry = pad(pad("ZZZZA01", 8) + "C:\\OQUZ\\DATOS\\ZZZZA01.DAT", 166) + "00401024";
+  // Shown with each backslash doubled.
+  const std::string shown = pad(pad("ZZZZA01", 8) + "C:\\\\OQUZ\\\\DATOS\\\\ZZZZA01.DAT", 169) + "00401024";
   const Outcome inserted = oquz({"-C", home(), "call", "SVEBA02", "00002", entry, "0000000", "0000", "000"});
   EXPECT_EQ(inserted.status, 0) << inserted.err;
-  EXPECT_EQ(inserted.out, "00002\n" + entry + "\n0000000\n0000\n000\n");
+  EXPECT_EQ(inserted.out, "00002\n" + shown + "\n0000000\n0000\n000\n");
   const Outcome read = oquz({"-C", home(), "call", "SVEBA02", "00005", "ZZZZA01", "0000000", "0000", "00r"});
-  EXPECT_EQ(read.out, "00005\n" + entry + "\n0000000\n0000\n00r\n");
+  EXPECT_EQ(read.out, "00005\n" + shown + "\n0000000\n0000\n00r\n");
 
   const Outcome dumped = oquz({"-C", home(), "dump", "SVEBA02"});
-  EXPECT_NE(dumped.out.find(entry + "\n"), std::string::npos);
-  EXPECT_NE(dumped.out.find("OQUZA10 C:\\OQUZ\\DATOS\\OQUZA10.DAT"), std::string::npos);
+  EXPECT_NE(dumped.out.find(shown + "\n"), std::string::npos);
+  EXPECT_NE(dumped.out.find("OQUZA10 C:\\\\OQUZ\\\\DATOS\\\\OQUZA10.DAT"), std::string::npos);
   EXPECT_NE(dumped.out.find("02791024\n"), std::string::npos);
   // Every file of the module, of the sibling modules and of the suite has its entry.
   std::vector<suite::SuiteFile> files = programs::file_catalogue();
   for (suite::SuiteFile& file : suite::suite_files()) files.push_back(std::move(file));
   for (const suite::SuiteFile& file : files) {
-    EXPECT_NE(("\n" + dumped.out).find("\n" + pad(file.code, 8) + "C:\\"), std::string::npos) << file.code;
+    EXPECT_NE(("\n" + dumped.out).find(std::string("\n").append(pad(file.code, 8)).append("C:\\")), std::string::npos)
+        << file.code;
   }
 }
 
@@ -162,7 +169,7 @@ TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
   EXPECT_EQ(loaded.status, kExitFailure);
   EXPECT_EQ(loaded.out, "2 records inserted into OQUZA05, 2 lines refused\n");
   EXPECT_NE(loaded.err.find("line 1: 67 bytes, the records of OQUZA05 have 66; not inserted"), std::string::npos);
-  EXPECT_NE(loaded.err.find("line 3: not inserted, status 5 (duplicate key)"), std::string::npos);
+  EXPECT_NE(loaded.err.find("line 3: status 5 (duplicate key); not inserted"), std::string::npos);
   const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
   EXPECT_EQ(dumped.out, good + "\n" + pad("0001SHORT", 66) + "\n");
 
@@ -203,7 +210,7 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhat) {
       {{"call", "OQUZA05", "000050", "k", "0000000", "0000", "00r"}, "argument 1 has 6 bytes, its parameter 5"},
       {{"dump", "NOSUCH"}, "NOSUCH is not in the file dictionary"},
       {{"dump", "OQUZA05", "--key", "7"}, "has no key 7"},
-      {{"frobnicate"}, "A subcommand is required"},
+      {{"frobnicate"}, "oquz: unknown command \"frobnicate\"; the commands are: init, run, call, dump, load"},
   };
   for (const UsageCase& c : cases) {
     std::vector<std::string> args{"-C", home()};
@@ -214,6 +221,16 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhat) {
   }
   // A file not made yet is a failure of the store, not of usage.
   EXPECT_EQ(oquz({"-C", home(), "dump", "OQUZA06"}).status, kExitFailure);
+}
+
+TEST_F(Cli, ASettingsFileCutShortIsRefusedNamingTheFirstKeyItLacks) {
+  init();
+  const fs::path file = fs::path(home()) / "oquz.toml";
+  const std::string whole = read_file(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("session ="));
+  const Outcome refused = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_NE(refused.err.find("oquz.toml: common_area.session: missing"), std::string::npos) << refused.err;
 }
 
 TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
@@ -227,6 +244,95 @@ TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   EXPECT_EQ(again.status, kExitUsage);
   EXPECT_NE(again.err.find("is an installation already"), std::string::npos);
   EXPECT_EQ(read_file(fs::path(home()) / "oquz.toml"), settings);
+}
+
+TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {
+  init();
+  const std::string escape = "\x1B[2J\x07";  // clear the screen, ring the bell
+  const std::string shown = "\\x1B[2J\\x07";
+  struct Typed {
+    std::vector<std::string> args;
+    bool echoed;  // the message repeats what was typed
+  };
+  const Typed typed[] = {
+      {{"-C", home() + escape, "dump", "OQUZA05"}, true},
+      {{"-C", home(), "run", "NO" + escape}, true},
+      {{"-C", home(), "dump", "A" + escape}, true},
+      {{"-C", home(), "run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-" + escape + "=1"}, true},
+      {{"-C", home(), "run", "OQUZA05", "00005", "k", "0000000", "0000", "00r", "--ca", "CA-PROCESS-DATE=" + escape},
+       false},
+      {{"-C", home(), "call", "OQUZA05", "00005" + escape, "k", "0000000", "0000", "00r"}, false},
+      {{"-C", home(), escape}, true},
+  };
+  for (const Typed& t : typed) {
+    const Outcome outcome = oquz(t.args);
+    SCOPED_TRACE(outcome.err);
+    EXPECT_EQ(outcome.status, kExitUsage);
+    if (t.echoed) {
+      EXPECT_NE(outcome.err.find(shown), std::string::npos);
+    }
+    EXPECT_TRUE(std::none_of(outcome.err.begin(), outcome.err.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || static_cast<unsigned char>(c) >= 0x7F;
+    }));
+    std::istringstream lines(outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("oquz: ")) << line;
+  }
+  const Outcome none = oquz({});
+  EXPECT_EQ(none.err,
+            "oquz: a command is needed; the commands are: init, run, call, dump, load (oquz --help says more)\n");
+  const Outcome option = oquz({"dump", "--nosuch"});
+  EXPECT_EQ(option.status, kExitUsage);
+  EXPECT_TRUE(option.err.starts_with("oquz: ")) << option.err;
+}
+
+TEST_F(Cli, DumpShowsTheBackslashDoubledAndLoadReadsBackWhatDumpShows) {
+  init();
+  // A record holding the text \x01 and one holding the byte 0x01 (and a
+  // backslash of its own), given in hexadecimal.
+  const std::string text = pad("000100100100000000001\\x01", 66);
+  const std::string byte = pad("000100100100000000002\x01\\", 66);
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += "0123456789ABCDEF"[c >> 4], out += "0123456789ABCDEF"[c & 15];
+    return out;
+  };
+  ASSERT_EQ(oquz({"-C", home(), "load", "OQUZA05", "--hex"}, hex(text) + "\n" + hex(byte) + "\n").status, 0);
+  const Outcome dumped = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(dumped.out,
+            pad("000100100100000000001\\\\x01", 67) + "\n" + pad("000100100100000000002\\x01\\\\", 70) + "\n");
+
+  // The listing loaded into another installation gives the same bytes.
+  const std::string other = (scratch.path() / "other").string();
+  ASSERT_EQ(oquz({"init", other}).status, 0);
+  const Outcome reloaded = oquz({"-C", other, "load", "OQUZA05"}, dumped.out);
+  EXPECT_EQ(reloaded.status, 0) << reloaded.err;
+  EXPECT_EQ(oquz({"-C", other, "dump", "OQUZA05", "--hex"}).out, hex(text) + "\n" + hex(byte) + "\n");
+
+  const Outcome refused = oquz({"-C", other, "load", "OQUZA05"}, "000100100100000000009\\q\n");
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.err.find("line 1: a backslash that is neither \\\\ nor \\xNN; not inserted"), std::string::npos)
+      << refused.err;
+}
+
+TEST_F(Cli, ALoadRefusesALongLineWithoutHoldingIt) {
+  init();
+  // A line of 300 MB, then a record: the first refused, the second loaded,
+  // and no process of the load held more than a small part of the line.
+  const std::string good = pad("000100100100000012345", 66);
+  std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + quoted(good) + "; }";
+  command.append(" | env -u OQUZ_HOME ").append(quoted(std::getenv("OQUZ_BINARY")));
+  command.append(" -C ").append(quoted(home())).append(" load OQUZA05");
+  command.append(" >").append(quoted((scratch.path() / "out").string()));
+  command.append(" 2>").append(quoted((scratch.path() / "err").string()));
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), kExitFailure);
+  EXPECT_EQ(read_file(scratch.path() / "out"), "1 record inserted into OQUZA05, 1 line refused\n");
+  EXPECT_EQ(read_file(scratch.path() / "err"),
+            "oquz: line 1: longer than any record of OQUZA05 (66 bytes); not inserted\n");
+  struct rusage usage {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024);  // kilobytes: far below the line's 300 MB
 }
 
 // A run that ended with CA-ERROR-FLAG "1" was aborted: its exit status is 1.

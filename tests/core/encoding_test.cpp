@@ -107,6 +107,11 @@ TEST(Text, UpperCasesOnlyAsciiLetters) {
   EXPECT_EQ(upper_ascii(""), "");
 }
 
+TEST(Text, TerminalSafeEscapesEveryByteButPrintablesAndLineFeeds) {
+  EXPECT_EQ(terminal_safe(std::string("a\\b\n\x1B[2J\x07\x7F\xC3\xA9\0", 13)),
+            "a\\b\n\\x1B[2J\\x07\\x7F\\xC3\\xA9\\x00");
+}
+
 TEST(Digits, ReadFromLowHalfBytes) {
   struct Case {
     std::string bytes;

@@ -456,6 +456,8 @@ TEST_F(MovementFile, LockRetryIsBoundedByTheLimitComparedAsText) {
       {"0003", 4, "0000084", 3},  // still locked at the fourth: reported
       {"0000", 1, "0000084", 0},
       {"    ", 1, "0000084", 0},  // spaces are not above "0000"
+      {"99Z9", 25'000, "0000084", 0},  // not four digits: counts as "0000"
+      {"9999", 25'000, "0000084", 9999},  // 10,000 attempts, then reported
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.limit) + " " + std::to_string(row.locked_attempts));

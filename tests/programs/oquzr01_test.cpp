@@ -71,11 +71,28 @@ TEST_F(Creator, SendsTheCreateSpecByteForByteWithTheWholePath) {
   ASSERT_EQ(btrv_calls_.size(), 1u);
   const BtrvCall& sent = btrv_calls_[0];
   EXPECT_EQ(sent.operation, 14);
-  EXPECT_EQ(sent.key_number, 0);
+  EXPECT_EQ(sent.key_number, -1);  // never over an existing file
   const auto u16 = [](unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
   EXPECT_EQ(sent.data_sent,
             u16(97) + u16(512) + u16(1) + "0000" + u16(32) + "0000" + u16(1) + u16(53) + u16(2) + "0000000000");
   EXPECT_EQ(sent.key_size, 44u);
+}
+
+TEST_F(Creator, AFileThatExistsIsKeptAndTakenAsMade) {
+  // Another process made the file and wrote into it just before this call.
+  Access insert = access_for("OQUZA05");
+  insert.put("000100100200000000001");
+  insert.set("00002");
+  call("OQUZA05", insert);
+  ASSERT_EQ(insert.status(), "0000000");
+  reports_.clear();
+  EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05"), 66, 1024), "00");
+  EXPECT_TRUE(reports_.empty());
+  Access read = access_for("OQUZA05");
+  read.put("000100100200000000001");
+  read.set("00005", "0000", "00r");
+  call("OQUZA05", read);
+  EXPECT_EQ(read.status(), "0000000");
 }
 
 TEST_F(Creator, NameOutsideItsTableCreatesNothingAndLogs) {

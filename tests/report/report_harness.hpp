@@ -100,8 +100,12 @@ class TestReportProgram final : public host::Program {
 
 class Installation {
  public:
-  Installation()
-      : root_(make_root()),
+  // A fresh folder, removed at the end; or ROOT, shared with another process
+  // that removes it.
+  Installation() : Installation(make_root(), true) {}
+  Installation(std::filesystem::path root, bool owns_root)
+      : root_(std::move(root)),
+        owns_root_(owns_root),
         clock_("20230120", "14050937"),
         paths_(host::DriveMap{.installation_root = root_, .drives = {}}),
         runtime_(clock_, paths_),
@@ -152,7 +156,7 @@ class Installation {
   ~Installation() {
     manager_.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    if (owns_root_) std::filesystem::remove_all(root_, ignored);
   }
 
   void dictionary(const std::string& code, std::string_view path, unsigned record_length) {
@@ -236,6 +240,7 @@ class Installation {
   }
 
   std::filesystem::path root_;
+  bool owns_root_;
   host::FixedClock clock_;
   host::PathMapper paths_;
   host::FakeWaiter waiter_;

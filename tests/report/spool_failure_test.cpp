@@ -34,11 +34,21 @@ struct Report {
   Status status;
 };
 
+// A fault of one case, made a FaultRule where it is injected: a table of
+// constant views (GCC 12 takes the strings of a table of FaultRules for
+// uninitialised when it optimises).
+struct Fault {
+  std::string_view file;
+  std::optional<std::uint16_t> operation;
+  Status status = Status::kOk;
+  int count = 1;
+};
+
 TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
   struct Case {
     std::string what;
     bool after_first_run;  // the spool files exist, job 1 is taken
-    recman::FaultRule fault;
+    Fault fault;
     std::string environment;
     std::vector<Report> reports;           // before the refused lines
     std::vector<std::string> header_keys;  // of the header file after the run
@@ -59,9 +69,15 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
       {"line file not opened", false, {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked}, "1",
        {{"SGIXA02 ", 0, Status::kFileLocked}}, controls_and_job1, job1},
       {"no control record", false, {}, "3", {{"SGIXA01 ", 5, Status::kNotFound}}, controls, job0},
-      // Another run changed the control record: the number is not taken.
-      {"control record changed", true, {.file = "SGIXA01.DAT", .operation = 3, .status = Status::kRecordChanged},
-       "1", {{"SGIXA01 ", 3, Status::kRecordChanged}}, controls_and_job1, job1},
+      // Other runs kept changing the control record past the retry bound:
+      // the number is not taken.
+      {"control record changed",
+       true,
+       {.file = "SGIXA01.DAT", .operation = 3, .status = Status::kRecordChanged, .count = 100'000},
+       "1",
+       {{"SGIXA01 ", 3, Status::kRecordChanged}},
+       controls_and_job1,
+       job1},
       {"unlock refused", true, {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked}, "1",
        {{"SGIXA01 ", 27, Status::kFileLocked}}, controls_and_job1, job2},
       {"header insert refused", true, {.file = "SGIXA01.DAT", .operation = 2, .status = Status::kDiskFull}, "1",
@@ -81,7 +97,9 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
     inst.set(ca::kPageFormat, "OLDF");
     inst.set(ca::kPageLines, "0099");
     inst.set(ca::kEnvironment, c.environment);
-    if (!c.fault.file.empty()) inst.manager().inject_fault(c.fault);
+    if (!c.fault.file.empty()) {
+      inst.manager().inject_fault({std::string(c.fault.file), c.fault.operation, c.fault.status, c.fault.count});
+    }
 
     ASSERT_EQ(inst.run(two_line_run()), 0);
 

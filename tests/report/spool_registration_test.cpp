@@ -111,6 +111,20 @@ TEST(SpoolRegistration, HeldControlRecordIsReadAgainWithinTheRetryBound) {
   EXPECT_EQ(inst.records(kHeaderFile)[0].substr(120, 5), "\x00\x00\x00\x00\x1f"s);
 }
 
+TEST(SpoolRegistration, ControlRecordChangedByAnotherRunIsReadAgainAndTheNextNumberTaken) {
+  Installation inst;
+  ASSERT_EQ(inst.run(one_page_run()), 0);  // job 1
+  inst.clear_calls();
+  // Another run updated the control record between this run's read and its
+  // update: the update answers 80 twice.
+  inst.manager().inject_fault({.file = "SGIXA01.DAT", .operation = 3, .status = Status::kRecordChanged, .count = 2});
+  ASSERT_EQ(inst.run(one_page_run()), 0);
+  EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+  EXPECT_EQ(keys_of(inst.records(kHeaderFile)),
+            (std::vector<std::string>{"00100000000", "00100000001", "00100000002", "00200000000"}));
+  EXPECT_EQ(inst.waiter().sleeps(), 2);
+}
+
 TEST(SpoolRegistration, HeaderFileNameBeyondThirtyCharactersEndsTheOpenSilently) {
   Installation inst;
   // "SGIXA01.DAT" begins at position 32.

@@ -112,6 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"![posting]\naccount = \"X\"\n", "posting.account: unknown key"},
         Refusal{"![common_area\n", "oquz.toml line 1"}));
 
+TEST(Settings, AFileThatLeavesOutAKeyIsRefusedNamingIt) {
+  TempDir dir;
+  const std::string whole = default_settings_text();
+  EXPECT_NO_THROW(parse_settings(whole, dir.path(), true));
+  // Without its optional tables and comments it is whole still.
+  EXPECT_NO_THROW(parse_settings(whole.substr(0, whole.find("[drives]")) + whole.substr(whole.find("[retry]")),
+                                 dir.path(), true));
+  struct Cut {
+    std::string text;
+    std::string key;
+  };
+  const auto without = [&](std::string_view line) {
+    std::string text = whole;
+    text.erase(text.find(line), line.size());
+    return text;
+  };
+  const Cut cuts[] = {
+      {without("user = \"00000001\"\n"), "common_area.user: missing"},
+      {without("environment = \"1\"\n"), "common_area.environment: missing"},
+      {without("give_up_ms = 30000\n"), "retry.give_up_ms: missing"},
+      {whole.substr(0, whole.find("session =")), "common_area.session: missing"},  // cut short
+  };
+  for (const Cut& cut : cuts) {
+    try {
+      parse_settings(cut.text, dir.path(), true);
+      ADD_FAILURE() << "accepted without " << cut.key;
+    } catch (const SettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(cut.key), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST(Settings, PostingParametersOnlyWhereATableGivesThem) {
   TempDir dir;
   EXPECT_FALSE(parse_settings(default_settings_text(), dir.path()).posting.has_value());

@@ -59,20 +59,26 @@ TEST_F(StandIns, Skora04LeavesItsStatusArgumentExactlyAsReceived) {
   }
 }
 
-TEST_F(StandIns, TheProcessLogIsWrittenAtTheEndOfTheRunNotAtEachCall) {
+TEST_F(StandIns, TheProcessLogIsWrittenWholeAtTheEndOfTheRunNotAtEachCall) {
   const auto log_file = dir.path() / "log" / "process.log";
   std::string record = pad("S1      00000001202612261020304000000000", 325);
   record[324] = '1';
-  host::CallSite svebr974{"SVEBR974"};
+  // A caller that left the environment blank: its record ends in spaces,
+  // which are written too, so that every record has its 325 bytes.
+  const std::string blank_environment = pad("S1      00000001202612261020304000000000", 325);
+  std::string op = "00002", extra(60, ' '), status = "0000000", key = "0000", mode = "000";
+  host::CallSite svebr974{"SVEBR974"}, skora04{"SKORA04"};
   add_caller([&](Caller& self) {
     self.call(svebr974, {area(common), area(record)});
-    self.call(svebr974, {area(common), area(record)});
+    std::string last = blank_environment;
+    self.call(svebr974, {area(common), area(last)});
+    self.call(skora04, {area(common), area(op), area(last), area(extra), area(status), area(key), area(mode)});
     EXPECT_FALSE(std::filesystem::exists(log_file));
-    EXPECT_EQ(services->log().pending(), 2u);
+    EXPECT_EQ(services->log().pending(), 3u);
   });
   EXPECT_EQ(run("OQUZA05", {}), 0);
-  const std::string line = "SVEBR974 " + record.substr(0, 40) + std::string(324 - 40, ' ') + "1\n";
-  EXPECT_EQ(read_file(log_file), line + line);
+  const std::string start = record.substr(0, 40) + std::string(324 - 40, ' ');
+  EXPECT_EQ(read_file(log_file), "SVEBR974 " + start + "1\n" + "SVEBR974 " + start + " \n" + "SKORA04  " + start + " \n");
   EXPECT_EQ(services->log().pending(), 0u);
 }
 
