@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <toml++/toml.h>
 
@@ -73,13 +74,16 @@ std::string toml_string(std::string_view text) {
 }
 
 // Every key of TABLE must be one of ALLOWED.
-void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> allowed) {
+void only_keys(const toml::table& table, std::string_view prefix, std::span<const std::string_view> allowed) {
   for (const auto& [key, node] : table) {
     (void)node;
     if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
       fail(fmt::format("{}{}", prefix, key.str()), "unknown key");
     }
   }
+}
+void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> allowed) {
+  only_keys(table, prefix, std::span<const std::string_view>(allowed.begin(), allowed.size()));
 }
 
 std::string get_string(const toml::node& node, std::string_view key) {
@@ -254,8 +258,14 @@ void read_suite(const toml::table& table, Settings& settings) {
   });
 }
 
+// The keys of the [posting] table, in the order of the posting group.
+constexpr std::array<std::string_view, 8> kPostingKeys{"code",        "entry_type",     "origin_1",       "origin_2",
+                                                       "extra_code", "extra_number_1", "extra_number_2", "text"};
+
 // Every key that default_settings_text() writes but those it marks optional
-// ([drives] and the rewrites of [suite]) must be in DOCUMENT.
+// ([drives] and the rewrites of [suite]) must be in DOCUMENT; so must every
+// key of a [posting] table, when there is one: a group cut short would post
+// entries with blank origins or zero numbers.
 void require_keys(const toml::table& document) {
   std::vector<std::string> required{"common_area." + std::string(kProcessDateKey)};
   for (const CommonAreaKey& key : kCommonAreaKeys) required.push_back(fmt::format("common_area.{}", key.key));
@@ -264,6 +274,9 @@ void require_keys(const toml::table& document) {
   for (std::string_view key : {"retry.first_pause_ms", "retry.max_pause_ms", "retry.give_up_ms", "suite.data_folder",
                                "suite.movement_program"}) {
     required.emplace_back(key);
+  }
+  if (document.contains("posting")) {
+    for (std::string_view key : kPostingKeys) required.push_back(fmt::format("posting.{}", key));
   }
   for (const std::string& key : required) {
     if (!document.at_path(key)) {
@@ -291,8 +304,7 @@ void read_posting(const toml::table& table, Settings& settings) {
       Key{"extra_number_2", &PostingSettings::extra_number_2, 5, true},
       Key{"text", &PostingSettings::text, 25, false},
   };
-  only_keys(table, "posting.", {"code", "entry_type", "origin_1", "origin_2", "extra_code", "extra_number_1",
-                                "extra_number_2", "text"});
+  only_keys(table, "posting.", kPostingKeys);
   PostingSettings posting;
   for (const Key& key : kKeys) {
     const auto* node = table.get(key.key);
@@ -410,8 +422,9 @@ std::string default_settings_text() {
       "# page_size = 1024\n"
       "\n"
       "# The accounting entries of the incentive run (OQUZT06A), handed to the\n"
-      "# poster at each office and product group. Without this table no entry\n"
-      "# is posted; a code of \"0000\" posts none either.\n"
+      "# poster at each office and product group. Optional: without this table\n"
+      "# no entry is posted (a code of \"0000\" posts none either); with it,\n"
+      "# every key below is needed.\n"
       "# [posting]\n"
       "# code = \"0001\"            # 4 digits\n"
       "# entry_type = \"I\"         # 1 character\n"

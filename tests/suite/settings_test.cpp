@@ -133,6 +133,8 @@ TEST(Settings, AFileThatLeavesOutAKeyIsRefusedNamingIt) {
       {without("environment = \"1\"\n"), "common_area.environment: missing"},
       {without("give_up_ms = 30000\n"), "retry.give_up_ms: missing"},
       {whole.substr(0, whole.find("session =")), "common_area.session: missing"},  // cut short
+      // A posting group is whole or absent.
+      {whole + "[posting]\ncode = \"0007\"\nentry_type = \"I\"\n", "posting.origin_1: missing"},
   };
   for (const Cut& cut : cuts) {
     try {
