@@ -34,6 +34,15 @@ constexpr int day_of_month(std::uint32_t yyyymmdd) { return static_cast<int>(yyy
 constexpr std::uint32_t year_month(std::uint32_t yyyymmdd) { return yyyymmdd / 100; }
 constexpr int year_of(std::uint32_t yyyymmdd) { return static_cast<int>(yyyymmdd / 10000); }
 constexpr int month_of(std::uint32_t yyyymmdd) { return static_cast<int>(yyyymmdd / 100 % 100); }
+// YYYYMMDD as the number DDMMYYYY (the order a date picture prints and the
+// suite's date service takes), and back.
+constexpr std::uint32_t to_day_month_year(std::uint32_t yyyymmdd) {
+  return yyyymmdd % 100 * 1'000'000 + yyyymmdd / 100 % 100 * 10'000 + yyyymmdd / 10'000 % 10'000;
+}
+constexpr std::uint32_t from_day_month_year(std::uint32_t ddmmyyyy) {
+  return ddmmyyyy % 10'000 * 10'000 + ddmmyyyy / 10'000 % 100 * 100 + ddmmyyyy / 1'000'000 % 100;
+}
+static_assert(to_day_month_year(20230105) == 5012023 && from_day_month_year(5012023) == 20230105);
 
 // The last day of the date's month (20240215 gives 20240229).
 Date last_day_of_month(Date date);

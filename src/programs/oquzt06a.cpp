@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/calendar.hpp"
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
 #include "frame/record_counters.hpp"
@@ -56,13 +57,6 @@ void write_amount(Area record, core::Field field, Decimal value) {
 
 void copy_area(ConstArea from, Area to) { std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin()); }
 
-// YYYYMMDD as DDMMYYYY and back, for the date service.
-std::uint32_t to_ddmmyyyy(std::uint32_t date) {
-  return (date % 100) * 1000000 + (date / 100 % 100) * 10000 + date / 10000;
-}
-std::uint32_t from_ddmmyyyy(std::uint32_t date) {
-  return (date % 10000) * 10000 + (date / 10000 % 100) * 100 + date / 1000000;
-}
 
 }  // namespace
 
@@ -549,12 +543,13 @@ bool Oquzt06a::write_term_record(Area common, std::uint32_t period_end_date) {
   std::array<char, 8> result;
   std::array<char, 4> term;
   std::array<char, 1> mode{'1'};
-  core::write_digits(Area(date), to_ddmmyyyy(digits_u32(at(parameters, IncentiveParameterRecord::kProgrammeStartDate))));
+  const std::uint32_t start = digits_u32(at(parameters, IncentiveParameterRecord::kProgrammeStartDate));
+  core::write_digits(Area(date), core::to_day_month_year(start));
   // The result is used as it comes back: zeros unless the service fills it.
   core::write_text(Area(result), "00000000");
   copy_area(at(parameters, IncentiveParameterRecord::kTerm), Area(term));
   call(svebr38_, {common, Area(date), Area(result), Area(term), Area(mode)});
-  const std::uint32_t term_date = from_ddmmyyyy(digits_u32(ConstArea(result)));
+  const std::uint32_t term_date = core::from_day_month_year(digits_u32(ConstArea(result)));
 
   const Area record = term_.record();
   std::fill(record.begin(), record.end(), '0');

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/calendar.hpp"
 #include "core/common_area.hpp"
 #include "core/edit_mask.hpp"
 #include "core/encoding.hpp"
@@ -87,11 +88,6 @@ constexpr std::string_view kTrainingEnvironment = "2";
 
 void put(CreditingReport::Line& line, Field field, std::string_view text) { core::write_text(at(line, field), text); }
 
-// YYYYMMDD as the number DDMMYYYY that the date masks edit.
-std::int64_t day_month_year(std::uint32_t date) {
-  return static_cast<std::int64_t>(date % 100) * 1000000 + static_cast<std::int64_t>(date / 100 % 100) * 10000 +
-         static_cast<std::int64_t>(date / 10000);
-}
 
 CreditingReport::Line blank_line() {
   CreditingReport::Line line;
@@ -172,7 +168,7 @@ void CreditingReport::fill_amounts(std::string_view type, Decimal previous, Deci
   put(detail_, DetailLine::kType, type);
   put(detail_, DetailLine::kPreviousAverage, core::edit_picture(kAverageMask, previous));
   put(detail_, DetailLine::kCurrentAverage, core::edit_picture(kAverageMask, current));
-  put(detail_, DetailLine::kDate, core::edit_picture(kDateMask, day_month_year(date)));
+  put(detail_, DetailLine::kDate, core::edit_picture(kDateMask, core::to_day_month_year(date)));
   put(detail_, DetailLine::kIncentive, core::edit_picture(kIncentiveMask, incentive));
 }
 

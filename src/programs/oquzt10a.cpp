@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "core/calendar.hpp"
 #include "core/common_area.hpp"
 #include "core/decimal.hpp"
 #include "core/edit_mask.hpp"
@@ -95,9 +96,8 @@ std::string money(std::string_view picture, std::int64_t units) {
 
 // YYYYMMDD as DD/MM/YYYY.
 std::string edited_date(ConstArea yyyymmdd) {
-  const std::uint64_t date = core::read_digits(yyyymmdd);
-  const std::uint64_t ddmmyyyy = (date % 100) * 1'000'000 + (date / 100 % 100) * 10'000 + date / 10'000;
-  return core::edit_picture("99/99/9999", static_cast<std::int64_t>(ddmmyyyy));
+  const auto date = static_cast<std::uint32_t>(core::read_digits(yyyymmdd));
+  return core::edit_picture("99/99/9999", std::int64_t{core::to_day_month_year(date)});
 }
 
 std::string_view text_of(ConstArea area) { return core::read_text(area); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/calendar.hpp"
 #include "core/edit_mask.hpp"
 
 namespace oquz::programs::oquzt13a {
@@ -70,10 +71,8 @@ std::string blank_caption(std::string_view currency_name) {
 }
 
 std::string edit_date(std::uint64_t yyyymmdd) {
-  const std::uint64_t year = yyyymmdd / 10000;
-  const std::uint64_t month = yyyymmdd / 100 % 100;
-  const std::uint64_t day = yyyymmdd % 100;
-  return core::edit_picture("99/99/9999", static_cast<std::int64_t>((day * 100 + month) * 10000 + year));
+  return core::edit_picture("99/99/9999",
+                            std::int64_t{core::to_day_month_year(static_cast<std::uint32_t>(yyyymmdd))});
 }
 
 std::string edit_time(std::uint64_t hhmmsscc) {
