@@ -4,6 +4,7 @@
 // program in one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,24 @@ TEST_F(Summaries, AnotherCashBoxModeReadsLikeTheWholeDayAndChangesNothing) {
   EXPECT_EQ(other.text, whole_day.text);
   EXPECT_EQ(other.text.size(), 14u);
   EXPECT_EQ(records_of("OQUZA09"), before);
+}
+
+// The host's SQL run-time module is located once per loading of each
+// program, again after a cancel.
+TEST_F(Summaries, EachProgramLocatesTheSqlRunTimeModuleOncePerLoading) {
+  standard_look_ups();
+  add({.account = "1101", .cents = 100});
+  const auto located = [&] { return std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"); };
+  long expected = 0;
+  for (const char* program : {"OQUZT14A", "OQUZT15A"}) {
+    SCOPED_TRACE(program);
+    run_summary(program);
+    run_summary(program);
+    EXPECT_EQ(located(), ++expected);
+    runtime_->cancel(program);
+    run_summary(program);
+    EXPECT_EQ(located(), ++expected);
+  }
 }
 
 }  // namespace
