@@ -4,6 +4,7 @@
 // program in one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,9 +242,16 @@ TEST_F(Summaries, ThePreliminarySummaryCoversEveryCompany) {
                               heading15({.page = "    2", .office = "OFICINA NORTE", .time = "14 05"}),
                               company2("1.1.01 CAJA NORTE [00001]")})));
   EXPECT_EQ(preliminary.header.substr(192, 8), "OQUZT15 ");
-  // Five closes: FDULA06 and FDULA02 are not called.
+  // Five closes, in their order: FDULA06 and FDULA02 are not called.
   EXPECT_EQ(preliminary.calls_of("Fdula06"), 0);
   EXPECT_EQ(preliminary.calls_of("Fdula02"), 0);
+  const auto last = [](const SummaryRun& run, std::size_t count) {
+    const std::vector<std::string> names = run.logged_programs();
+    return std::vector<std::string>(names.end() - static_cast<std::ptrdiff_t>(std::min(count, names.size())),
+                                    names.end());
+  };
+  EXPECT_EQ(last(preliminary, 6),
+            (std::vector<std::string>{"Fdula01", "Fdula15", "Sveba10", "Oquza09", "Sveba05", "Oquzt15a"}));
 
   // OQUZT14A starts at the run's company.
   const SummaryRun main = run_summary("OQUZT14A");
@@ -252,6 +260,8 @@ TEST_F(Summaries, ThePreliminarySummaryCoversEveryCompany) {
   EXPECT_EQ(main.header.substr(192, 8), "OQUZT14 ");
   EXPECT_EQ(main.calls_of("Fdula06"), 1);
   EXPECT_EQ(main.calls_of("Fdula02"), 1);
+  EXPECT_EQ(last(main, 8), (std::vector<std::string>{"Fdula01", "Fdula15", "Sveba10", "Oquza09", "Fdula06", "Fdula02",
+                                                      "Sveba05", "Oquzt14a"}));
 
   // With a cash-box filter it reads key path 7 from company 0001 on.
   const SummaryRun filtered = run_summary("OQUZT14A", "N", "000", "00001234");
@@ -269,40 +279,58 @@ TEST_F(Summaries, AFirstReadAtTheEndOfTheFileOpensAndClosesAnEmptyReport) {
   for (const char* name : {"Fdula01", "Fdula15", "Sveba05", "Sveba10"}) EXPECT_EQ(run.calls_of(name), 1) << name;
 }
 
+// Each program's own heading with its start time of 09:07, and the code and
+// format FDULR120 shows after the name, for the groups of code "000".
+struct ProgramCase {
+  const char* name;
+  std::vector<std::string> (*heading)(const Group&);
+  const char* time;
+  const char* edit;
+};
+const ProgramCase kPrograms[] = {{"OQUZT14A", heading14, " 9:07", " [   01]"},
+                                 {"OQUZT15A", heading15, " 9 07", " [00001]"}};
+
 TEST_F(Summaries, AReadErrorPrintsNoTotalsAndTheNextCallStartsFromZeroSums) {
   standard_look_ups();
   add({.account = "1101", .cents = 10000});
   add({.account = "2101", .cents = 2500});
   add({.account = "3101", .cents = 500});
-  // The second get-next fails: the first account was printed at the break,
-  // the second is summed and never printed, no total follows.
-  store_->inject_fault(recman::FaultRule{"OQUZA09.DAT", 6, recman::Status::kIoError, 1, 1});
-  const SummaryRun failed = run_summary("OQUZT14A");
-  EXPECT_EQ(failed.text, text_of(lines_of({heading14({}), {account("100.00", "1.1.01 CAJA GENERAL [   01]", "")}})));
+  for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string edit = p.edit;
+    // The second get-next fails: the first account was printed at the break,
+    // the second is summed and never printed, no total follows.
+    store_->inject_fault(recman::FaultRule{"OQUZA09.DAT", 6, recman::Status::kIoError, 1, 1});
+    const SummaryRun failed = run_summary(p.name);
+    EXPECT_EQ(failed.text, text_of(lines_of({p.heading({.time = p.time}), {account("100.00", "1.1.01 CAJA GENERAL" + edit, "")}})));
 
-  const SummaryRun again = run_summary("OQUZT14A");
-  EXPECT_EQ(again.text,
-            text_of(lines_of({heading14({}),
-                              {account("100.00", "1.1.01 CAJA GENERAL [   01]", ""), account("25.00", "2.1.01 BANCOS [   01]", ""),
-                               account("5.00", "3.1.01 " + std::string(kMissing) + " [   01]", "")},
-                              totals("130.00", "")})));
+    const SummaryRun again = run_summary(p.name);
+    EXPECT_EQ(again.text, text_of(lines_of({p.heading({.time = p.time}),
+                                            {account("100.00", "1.1.01 CAJA GENERAL" + edit, ""),
+                                             account("25.00", "2.1.01 BANCOS" + edit, ""),
+                                             account("5.00", "3.1.01 " + std::string(kMissing) + edit, "")},
+                                            totals("130.00", "")})));
+  }
 }
 
 TEST_F(Summaries, ASecondCallShowsItsOwnCurrencyAndEnvironment) {
   add_currency("0001", "840", "DOLAR USA");
   standard_look_ups();
   add({.currency = "840", .account = "1101", .cents = 10000});
-  const std::vector<std::string> body = lines_of({{account("100.00", "1.1.01 CAJA GENERAL [   01]", "")}, totals("100.00", "")});
-
-  set(ca::kEnvironment, "2");
-  const SummaryRun training = run_summary("OQUZT14A");
-  EXPECT_EQ(training.text,
-            text_of(lines_of({heading14({.currency = "DOLAR USA", .environment = "PRACTICAS"}), body})));
-  // The first movement has the last call's currency: its group still opens
-  // with the currency's name; the training marker is gone.
-  set(ca::kEnvironment, "1");
-  const SummaryRun production = run_summary("OQUZT14A");
-  EXPECT_EQ(production.text, text_of(lines_of({heading14({.currency = "DOLAR USA"}), body})));
+  for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::vector<std::string> body =
+        lines_of({{account("100.00", "1.1.01 CAJA GENERAL" + std::string(p.edit), "")}, totals("100.00", "")});
+    set(ca::kEnvironment, "2");
+    const SummaryRun training = run_summary(p.name);
+    EXPECT_EQ(training.text,
+              text_of(lines_of({p.heading({.currency = "DOLAR USA", .environment = "PRACTICAS", .time = p.time}), body})));
+    // The first movement has the last call's currency: its group still opens
+    // with the currency's name; the training marker is gone.
+    set(ca::kEnvironment, "1");
+    const SummaryRun production = run_summary(p.name);
+    EXPECT_EQ(production.text, text_of(lines_of({p.heading({.currency = "DOLAR USA", .time = p.time}), body})));
+  }
 }
 
 TEST_F(Summaries, AnotherCashBoxModeReadsLikeTheWholeDayAndChangesNothing) {
@@ -314,6 +342,24 @@ TEST_F(Summaries, AnotherCashBoxModeReadsLikeTheWholeDayAndChangesNothing) {
   EXPECT_EQ(other.text, whole_day.text);
   EXPECT_EQ(other.text.size(), 14u);
   EXPECT_EQ(records_of("OQUZA09"), before);
+}
+
+// The host's SQL run-time module is located once per loading of each
+// program, again after a cancel.
+TEST_F(Summaries, EachProgramLocatesTheSqlRunTimeModuleOncePerLoading) {
+  standard_look_ups();
+  add({.account = "1101", .cents = 100});
+  const auto located = [&] { return std::count(runtime_->locates().begin(), runtime_->locates().end(), "odbcrw32"); };
+  long expected = 0;
+  for (const char* program : {"OQUZT14A", "OQUZT15A"}) {
+    SCOPED_TRACE(program);
+    run_summary(program);
+    run_summary(program);
+    EXPECT_EQ(located(), ++expected);
+    runtime_->cancel(program);
+    run_summary(program);
+    EXPECT_EQ(located(), ++expected);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
@@ -31,6 +32,18 @@ int SummaryRun::calls_of(std::string_view logged_name) const {
     from = end + 1;
   }
   return count;
+}
+
+std::vector<std::string> SummaryRun::logged_programs() const {
+  constexpr std::string_view kReceiver = "SVEBR974 ";
+  constexpr std::size_t kProgramOffset = 262, kProgramSize = 20;
+  std::vector<std::string> names;
+  std::istringstream entries(process_log);
+  for (std::string entry; std::getline(entries, entry);) {
+    if (!entry.starts_with(kReceiver) || entry.size() < kReceiver.size() + kProgramOffset + kProgramSize) continue;
+    names.push_back(trimmed(entry.substr(kReceiver.size() + kProgramOffset, kProgramSize)));
+  }
+  return names;
 }
 
 SummaryTest::SummaryTest() {

@@ -40,6 +40,8 @@ struct SummaryRun {
   std::string process_log;          // the process log of the run
   // Calls of a program in the run: its process-log records.
   int calls_of(std::string_view logged_name) const;
+  // The programs of the run's process-log records, in their order.
+  std::vector<std::string> logged_programs() const;
 };
 
 class SummaryTest : public Installation {
