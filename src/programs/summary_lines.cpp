@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/calendar.hpp"
 #include "core/decimal.hpp"
 #include "core/edit_mask.hpp"
 
@@ -18,15 +19,10 @@ constexpr std::string_view kPagePicture = "Z,ZZZ";
 
 std::string blank_line() { return std::string(kLineWidth, ' '); }
 
-// YYYYMMDD as the number DDMMYYYY that the date picture edits.
-std::int64_t day_month_year(std::uint64_t yyyymmdd) {
-  const std::uint64_t year = yyyymmdd / 10000 % 10000;
-  const std::uint64_t month = yyyymmdd / 100 % 100;
-  const std::uint64_t day = yyyymmdd % 100;
-  return static_cast<std::int64_t>(day * 1'000'000 + month * 10'000 + year);
+std::string date_text(std::uint64_t yyyymmdd) {
+  return core::edit_picture(kDatePicture,
+                            std::int64_t{core::to_day_month_year(static_cast<std::uint32_t>(yyyymmdd % 100'000'000))});
 }
-
-std::string date_text(std::uint64_t yyyymmdd) { return core::edit_picture(kDatePicture, day_month_year(yyyymmdd)); }
 
 std::string amount(std::string_view picture, std::int64_t cents) {
   return core::edit_picture(picture, core::Decimal(cents, 2));
