@@ -239,10 +239,15 @@ TEST_F(Definitive, VoucherNumbersPerOfficeDayCurrencyAndCashBox) {
   EXPECT_EQ(counter("001"), 44 + 5);
 }
 
-TEST_F(Definitive, ACounterAtTheLastNumberGivesNone) {
+// A counter at the last number the entries' six digits hold, or at the end
+// of its own seven digits (where one more would wrap round to 0), gives none.
+class LastNumber : public Definitive, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(LastNumber, ACounterAtTheLastNumberGivesNone) {
+  const std::int64_t last = GetParam();
   add_office("0001", "003", "AGENCIA SUR");
   add_account("0001", "1101", "CAJA GENERAL");
-  add_voucher_type("003", 999999);
+  add_voucher_type("003", last);
   add({.office = "003", .account = "1101", .cents = 100});
   // Summary entries would carry a number given before: the run fails.
   const auto before = snapshot();
@@ -252,9 +257,11 @@ TEST_F(Definitive, ACounterAtTheLastNumberGivesNone) {
   // Detail entries carry no number: the run goes on without one.
   (void)definitive("S", "D");
   EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(counter("003"), 999999);
+  EXPECT_EQ(counter("003"), last);
   EXPECT_EQ(records_of("FDULA02").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Definitive, LastNumber, ::testing::Values(999999, 9999999));
 
 TEST_F(Definitive, TheMarkIsInsertedThenUpdatedWithItsChangeLogRecords) {
   struct Case {
