@@ -183,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(Definitive, Posting,
                          ::testing::Values(PostingCase{"N", " ", false, false}, PostingCase{"S", "R", false, true},
                                            PostingCase{"S", "D", true, false}, PostingCase{"S", " ", true, true}));
 
+// The definitive run's own heading fields, columns counted from 1: the
+// program (66-73), "DEFINITIVO" (1-10) with the time as hours, a space and
+// minutes (106-110), the title (13-67) with currency (69-88), " AL" (89-91)
+// and the group's date (93-102); a leading zero of the hour and of the day
+// prints as a space.
+TEST_F(Definitive, TheHeadingOfTheDefinitiveRun) {
+  standard_day();
+  const SummaryRun run = definitive("N", " ");
+  ASSERT_GT(run.text.size(), 4u);
+  auto columns = [&](std::size_t line, std::size_t from, std::size_t to) {
+    return padded(run.text[line], 113).substr(from - 1, to - from + 1);
+  };
+  EXPECT_EQ(columns(0, 66, 73), "OQUZT16A");
+  EXPECT_EQ(columns(2, 1, 10), "DEFINITIVO");
+  EXPECT_EQ(columns(2, 106, 110), " 9 07");
+  EXPECT_EQ(columns(3, 1, 102), std::string(12, ' ') + "RESUMEN CONTABLE CAJA/DIARIO VESPADRINO AL COLMAR TUSCO " +
+                                    padded("MONEDA NACIONAL", 20) + " AL  5/03/2023");
+}
+
 // Without a run transaction each insert stands by itself: a refusal after N
 // inserts leaves the first N, in the order in which the run inserts them.
 class InsertOrder : public Definitive, public ::testing::WithParamInterface<int> {};
