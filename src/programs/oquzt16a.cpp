@@ -34,8 +34,7 @@ constexpr std::string_view kPostedDaysProgram = "OQUZT16";
 constexpr std::string_view kChangingProgram = "GLAKT29";
 constexpr std::string_view kPostedDaysLabel = "FDULA192";
 constexpr std::string_view kSummaryDescription = "RESUMEN DEL DIA";
-constexpr std::uint64_t kLargestVoucherNumber = 999'999;  // the six digits an entry carries
-constexpr std::uint64_t kVoucherCounterModulus = 10'000'000;
+constexpr std::int64_t kLargestVoucherNumber = 999'999;  // the six digits an entry carries
 
 std::uint64_t digits_of(ConstArea common, core::Field field) { return core::read_digits(at(common, field)); }
 
@@ -144,11 +143,11 @@ bool Oquzt16a::take_voucher_number(Area common) {
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
   if (!access().status_ok()) return false;
 
-  const std::uint64_t next =
-      (static_cast<std::uint64_t>(core::read_packed(at(ConstArea(record), V::kLastVoucherNumber))) + 1) %
-      kVoucherCounterModulus;
+  // The next number is compared before it is stored: a counter at its
+  // seven digits' end must not wrap round to zero and give numbers again.
+  const std::int64_t next = core::read_packed(at(ConstArea(record), V::kLastVoucherNumber)) + 1;
   if (next > kLargestVoucherNumber) return false;
-  core::write_packed(at(record, V::kLastVoucherNumber), static_cast<std::int64_t>(next), false);
+  core::write_packed(at(record, V::kLastVoucherNumber), next, false);
   access().prepare(opcode::kUpdate, 0, frame::kOpenModeNormal);
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
   if (!access().status_ok()) return false;

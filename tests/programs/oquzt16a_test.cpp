@@ -183,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(Definitive, Posting,
                          ::testing::Values(PostingCase{"N", " ", false, false}, PostingCase{"S", "R", false, true},
                                            PostingCase{"S", "D", true, false}, PostingCase{"S", " ", true, true}));
 
+// The definitive run's own heading fields, columns counted from 1: the
+// program (66-73), "DEFINITIVO" (1-10) with the time as hours, a space and
+// minutes (106-110), the title (13-67) with currency (69-88), " AL" (89-91)
+// and the group's date (93-102); a leading zero of the hour and of the day
+// prints as a space.
+TEST_F(Definitive, TheHeadingOfTheDefinitiveRun) {
+  standard_day();
+  const SummaryRun run = definitive("N", " ");
+  ASSERT_GT(run.text.size(), 4u);
+  auto columns = [&](std::size_t line, std::size_t from, std::size_t to) {
+    return padded(run.text[line], 113).substr(from - 1, to - from + 1);
+  };
+  EXPECT_EQ(columns(0, 66, 73), "OQUZT16A");
+  EXPECT_EQ(columns(2, 1, 10), "DEFINITIVO");
+  EXPECT_EQ(columns(2, 106, 110), " 9 07");
+  EXPECT_EQ(columns(3, 1, 102), std::string(12, ' ') + "RESUMEN CONTABLE CAJA/DIARIO VESPADRINO AL COLMAR TUSCO " +
+                                    padded("MONEDA NACIONAL", 20) + " AL  5/03/2023");
+}
+
 // Without a run transaction each insert stands by itself: a refusal after N
 // inserts leaves the first N, in the order in which the run inserts them.
 class InsertOrder : public Definitive, public ::testing::WithParamInterface<int> {};
@@ -239,10 +258,15 @@ TEST_F(Definitive, VoucherNumbersPerOfficeDayCurrencyAndCashBox) {
   EXPECT_EQ(counter("001"), 44 + 5);
 }
 
-TEST_F(Definitive, ACounterAtTheLastNumberGivesNone) {
+// A counter at the last number the entries' six digits hold, or at the end
+// of its own seven digits (where one more would wrap round to 0), gives none.
+class LastNumber : public Definitive, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(LastNumber, ACounterAtTheLastNumberGivesNone) {
+  const std::int64_t last = GetParam();
   add_office("0001", "003", "AGENCIA SUR");
   add_account("0001", "1101", "CAJA GENERAL");
-  add_voucher_type("003", 999999);
+  add_voucher_type("003", last);
   add({.office = "003", .account = "1101", .cents = 100});
   // Summary entries would carry a number given before: the run fails.
   const auto before = snapshot();
@@ -252,9 +276,11 @@ TEST_F(Definitive, ACounterAtTheLastNumberGivesNone) {
   // Detail entries carry no number: the run goes on without one.
   (void)definitive("S", "D");
   EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(counter("003"), 999999);
+  EXPECT_EQ(counter("003"), last);
   EXPECT_EQ(records_of("FDULA02").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Definitive, LastNumber, ::testing::Values(999999, 9999999));
 
 TEST_F(Definitive, TheMarkIsInsertedThenUpdatedWithItsChangeLogRecords) {
   struct Case {
