@@ -426,8 +426,8 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   EXPECT_EQ(snapshot(), posted);
   // Told as a posted day, not as a file error that did not happen.
   EXPECT_EQ(shown,
-            "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is posted already (FDULA192); nothing was printed or "
-            "posted\n");
+            "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier definitive run "
+            "(FDULA192); nothing was printed or posted\n");
 
   // The next day adds its flag (and posts the file's movements again).
   set(ca::kProcessDate, "20230306");
