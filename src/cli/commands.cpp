@@ -305,7 +305,11 @@ Installation::Installation(const fs::path& root, host::Clock* clock) {
   runtime_ = std::make_unique<host::Runtime>(*clock_, *paths_);
   runtime_->set_retry_policy(
       host::RetryPolicy{settings_.retry.first_pause, settings_.retry.max_pause, settings_.retry.give_up});
-  services_ = programs::register_all(*runtime_, *store_, settings_);
+  try {
+    services_ = programs::register_all(*runtime_, *store_, settings_);
+  } catch (const suite::SettingsError& error) {
+    throw UsageError(fmt::format("{}: {}", (root / suite::kSettingsFileName).string(), error.what()));
+  }
 }
 
 Installation::~Installation() {

@@ -1,6 +1,8 @@
 // Registration of the programs of an installation (see registry.hpp).
 #include "programs/registry.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -31,6 +33,18 @@ void register_file_programs(host::Runtime& runtime, std::span<const FileDefiniti
   }
 }
 
+// The programs the settings leave out must be sibling file programs.
+void check_unregistered(std::span<const std::string> names) {
+  const auto files = sibling_files();
+  for (const std::string& name : names) {
+    const bool sibling = std::any_of(files.begin(), files.end(), [&](const FileDefinition& f) { return f.code == name; });
+    if (!sibling) {
+      throw suite::SettingsError(
+          fmt::format("suite.unregistered: \"{}\" is not a file program of a sibling module", name));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<suite::SuiteFile> file_catalogue() {
@@ -43,6 +57,7 @@ std::vector<suite::SuiteFile> file_catalogue() {
 
 std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recman::RecordManager& store,
                                                    const suite::Settings& settings) {
+  check_unregistered(settings.unregistered_programs);
   recman::register_record_manager(runtime, store);
   suite::StandInContext context;
   context.settings = &settings;

@@ -27,6 +27,9 @@ namespace oquz::programs {
 // programs and the sibling modules' file programs. STORE and SETTINGS must
 // outlive the runtime's programs; the stand-ins' shared services (their
 // buffered logs) are returned.
+// Throws suite::SettingsError when the settings leave out a program that is
+// not a file program of a sibling module (a misspelt name would otherwise
+// leave out nothing, without a word).
 std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recman::RecordManager& store,
                                                    const suite::Settings& settings);
 

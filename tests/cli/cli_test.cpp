@@ -233,6 +233,27 @@ TEST_F(Cli, ASettingsFileCutShortIsRefusedNamingTheFirstKeyItLacks) {
   EXPECT_NE(refused.err.find("oquz.toml: common_area.session: missing"), std::string::npos) << refused.err;
 }
 
+// A program left out must be a sibling file program: a misspelt name is
+// refused instead of leaving out nothing.
+TEST_F(Cli, AProgramLeftOutByTheSettingsMustBeASiblingFileProgram) {
+  init();
+  const fs::path file = fs::path(home()) / "oquz.toml";
+  const std::string whole = read_file(file);
+  const auto with = [&](std::string_view names) {
+    std::string text = whole;
+    text.replace(text.find("unregistered = []"), 17, "unregistered = [" + std::string(names) + "]");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  };
+  with("\"OWIBA1\"");
+  const Outcome refused = oquz({"-C", home(), "dump", "OQUZA05"});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_NE(refused.err.find("suite.unregistered: \"OWIBA1\" is not a file program of a sibling module"),
+            std::string::npos)
+      << refused.err;
+  with("\"OWIBA01\"");
+  EXPECT_EQ(oquz({"-C", home(), "dump", "SVEBA02"}).status, 0);
+}
+
 TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   const Outcome none = oquz({"-C", (scratch.path() / "nothing").string(), "dump", "OQUZA05"});
   EXPECT_EQ(none.status, kExitUsage);
