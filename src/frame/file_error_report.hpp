@@ -19,11 +19,17 @@
 
 #include "core/area.hpp"
 #include "host/program.hpp"
+#include "host/text_file.hpp"
 #include "recman/status.hpp"
 
 namespace oquz::frame {
 
 inline constexpr std::size_t kFileLabelSize = 8;
+
+// A text file's status as the number the error report shows ("30" is 30).
+inline recman::Status file_status_number(host::FileStatus status) {
+  return static_cast<recman::Status>((status[0] - '0') * 10 + (status[1] - '0'));
+}
 
 class FileErrorReport {
  public:

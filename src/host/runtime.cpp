@@ -225,6 +225,10 @@ void Runtime::cancel(std::string_view name) {
   // Destroyed outside the lock: its members (open text files) close now.
 }
 
+void Runtime::show_message(std::string_view text) {
+  std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(text).c_str());
+}
+
 void Runtime::preload(std::string_view library) {
   std::lock_guard lock(impl_->record_mutex);
   impl_->preloads.emplace_back(library);

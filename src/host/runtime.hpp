@@ -73,6 +73,9 @@ class Runtime {
   // Cancelling a program that is active is a host error; cancelling a name
   // that is unknown or not initialised does nothing.
   void cancel(std::string_view name);
+  // Shows TEXT on standard error as one line beginning "oquz: ", any
+  // control byte as \xNN: what a program tells the user of a run it refuses.
+  void show_message(std::string_view text);
   // Recorded in order, nothing else.
   void preload(std::string_view library);
   const std::vector<std::string>& preloads() const;

@@ -95,11 +95,6 @@ bool all_of(std::string_view text, int (*test)(int)) {
 // dropped, no rounding.
 std::int64_t to_two_decimals(std::int64_t three_decimals) { return three_decimals / 10; }
 
-// A file status as the number the error report shows ("30" is 30).
-recman::Status file_status_number(host::FileStatus status) {
-  return static_cast<recman::Status>((status[0] - '0') * 10 + (status[1] - '0'));
-}
-
 }  // namespace
 
 void Oquzt10a::write_export_record(const Run& run) {
@@ -142,7 +137,7 @@ void Oquzt10a::write_export_record(const Run& run) {
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   const host::FileStatus status = export_file_.write(ConstArea(line));
   host::store_status(Area(export_file_status_), status);
-  if (status != host::kFileOk) export_failure(common, frame::opcode::kInsert, file_status_number(status));
+  if (status != host::kFileOk) export_failure(common, frame::opcode::kInsert, frame::file_status_number(status));
 }
 
 // Steps 2 to 6: the movement's own fields, its amounts, the defaults of the
@@ -219,7 +214,7 @@ bool Oquzt10a::open_export_file(const Run& run) {
   const host::FileStatus status = export_file_.open_staged_output(name);
   host::store_status(Area(export_file_status_), status);
   if (status != host::kFileOk) {
-    export_failure(run.common, frame::opcode::kOpen, file_status_number(status));
+    export_failure(run.common, frame::opcode::kOpen, frame::file_status_number(status));
     return false;
   }
   export_open_flag_ = '1';
@@ -247,7 +242,7 @@ void Oquzt10a::close_export_file(Area common) {
   const host::FileStatus status = export_file_.commit();
   host::store_status(Area(export_file_status_), status);
   export_open_flag_ = '0';
-  if (status != host::kFileOk) export_failure(common, frame::opcode::kClose, file_status_number(status));
+  if (status != host::kFileOk) export_failure(common, frame::opcode::kClose, frame::file_status_number(status));
 }
 
 bool Oquzt10a::scan(Area common, FileArea& file, std::uint16_t key_number, bool foreign_currency,

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/calendar.hpp"
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
@@ -111,7 +113,12 @@ bool Oquzt16a::before_open_report(Area common) {
   process_day_ = core::day_of_month(date);
   const recman::Status status = read_posted_days(common);
   if (status == recman::Status::kOk && day_already_posted()) {
-    errors().report(common, kPostedDaysLabel, opcode::kGetEqual, recman::Status::kDuplicateKey);
+    // The posted-day record answered and holds the day's "X": no file
+    // error, so the refusal is told as what it is.
+    runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is marked posted by an earlier "
+                                       "definitive run ({}); nothing was printed or posted",
+                                       oquzt16a_profile().program_id, core::day_of_month(date), core::month_of(date), core::year_of(date),
+                                       core::read_text(at(ConstArea(common), ca::kCompanyCode)), kPostedDaysLabel));
     fail(common);
     return false;
   }

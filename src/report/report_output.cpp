@@ -245,8 +245,14 @@ void ReportOutput::open_text_file(Area common) {
   const host::Digits8 date = clock.date();
   const host::Digits8 time = clock.time();
   complete_text_file_name(text_file_path_, at(ConstArea(common), ca::kOptionTitle), print_stamp(date, time));
-  host::store_status(text_file_status_, text_file_.open_output(text_file_name(text_file_path_)));
+  const host::FileStatus opened = text_file_.open_output(text_file_name(text_file_path_));
+  host::store_status(text_file_status_, opened);
   text_file_open_flag_ = '1';
+  // The run goes on (its lines still reach the spool), but a text report
+  // that cannot be written is told, not left out in silence.
+  if (opened != host::kFileOk) {
+    errors_.report_keep_loaded(common, kTextFileLabel, opcode::kOpen, frame::file_status_number(opened));
+  }
 }
 
 bool ReportOutput::resolve(Area common, SpoolFile& file) {

@@ -19,7 +19,8 @@ namespace oquz::suite::detail {
 namespace {
 
 // SVEBR53: common area. The message of CA-MESSAGE-CODE (an 8-digit number
-// and one character) goes to the error log and to standard error.
+// and one character) goes to the error log and to standard error, with its
+// text where the stand-in knows the message.
 class Svebr53 final : public SizedStandIn<core::ca::kSize> {
  public:
   using SizedStandIn::SizedStandIn;
@@ -28,7 +29,17 @@ class Svebr53 final : public SizedStandIn<core::ca::kSize> {
     const std::string code(core::read_text(core::at(ConstArea(params[0]), core::ca::kMessageCode)));
     std::string shown;
     for (char c : code) shown += (c >= 0x20 && c <= 0x7E) ? c : '?';
-    report_error(services(), runtime(), fmt::format("SVEBR53: message {}", shown));
+    const std::string_view text = message_text(std::string_view(code).substr(0, 8));
+    report_error(services(), runtime(),
+                 text.empty() ? fmt::format("SVEBR53: message {}", shown)
+                              : fmt::format("SVEBR53: message {}: {}", shown, text));
+  }
+
+ private:
+  // The messages the module shows.
+  static std::string_view message_text(std::string_view number) {
+    if (number == "00000195") return "no exchange rate for the processing date; nothing was changed";
+    return {};
   }
 };
 

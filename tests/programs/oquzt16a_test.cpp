@@ -419,9 +419,15 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   ASSERT_EQ(error_flag(), "0");
   // The same day again: refused before anything is printed or posted.
   const auto posted = snapshot();
+  ::testing::internal::CaptureStderr();
   (void)definitive("S", " ");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(error_flag(), "1");
   EXPECT_EQ(snapshot(), posted);
+  // Told as a posted day, not as a file error that did not happen.
+  EXPECT_EQ(shown,
+            "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier definitive run "
+            "(FDULA192); nothing was printed or posted\n");
 
   // The next day adds its flag (and posts the file's movements again).
   set(ca::kProcessDate, "20230306");

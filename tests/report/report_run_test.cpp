@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,21 @@ TEST(ReportRun, UserCodeThatIsNotEightDigitsWritesNoTextFile) {
     EXPECT_EQ(inst.records(kPathFile), std::vector<std::string>{"00100000001" + std::string(85, ' ')});
     EXPECT_EQ(inst.records("F:\\SPOOL\\00000001.1").size(), 1u);
   }
+}
+
+TEST(ReportRun, TextFileThatCannotBeOpenedIsReportedAndTheSpoolGoesOn) {
+  Installation inst;
+  // The user's report folder cannot be made: a file stands where it goes.
+  const auto folder = inst.location("F:\\TARQ");
+  std::filesystem::create_directories(folder.parent_path());
+  std::ofstream(folder) << "x";
+  ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}})), 0);
+  const auto reports = inst.calls_to("SVEBR31");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].args[1], "TEXTOS  ");
+  EXPECT_EQ(reports[0].args[2], word(0));
+  EXPECT_EQ(reports[0].args[3], word(30));
+  EXPECT_EQ(inst.records("F:\\SPOOL\\00000001.1").size(), 1u);
 }
 
 TEST(ReportRun, PageSetUpByWidthLimit) {

@@ -283,6 +283,22 @@ TEST_F(StandIns, Svebr01GivesADefaultPathInTheDataFolder) {
   }
 }
 
+TEST_F(StandIns, Svebr53ShowsTheMessageWithTheTextItKnows) {
+  struct Case {
+    std::string code, shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"000001951", "oquz: SVEBR53: message 000001951: no exchange rate for the processing date; nothing was "
+                         "changed\n"},
+           {"000000421", "oquz: SVEBR53: message 000000421\n"},
+       }) {
+    core::write_text(core::at(area(common), core::ca::kMessageCode), c.code);
+    ::testing::internal::CaptureStderr();
+    (void)run("SVEBR53", {area(common)});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.shown) << c.code;
+  }
+}
+
 TEST_F(StandIns, Svebr31ShowsTheErrorWithoutSecretsAndAnswersAFailure) {
   core::write_text(core::at(area(common), core::ca::kOwnerName), "SECRETOWN");
   core::write_text(core::at(area(common), core::ca::kDictionaryErrorFlag), "N");
