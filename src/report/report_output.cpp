@@ -103,9 +103,17 @@ std::uint16_t ReportOutput::data_length(const SpoolFile& file) const {
   return static_cast<std::uint16_t>(std::min<std::size_t>(file.record_length, file.record.size()));
 }
 
+// A spool write that meets another process's transaction on the store (a
+// run that posts holds it for its whole run) waits it out within the
+// installation's retry bound, as the file programs do, rather than lose the
+// line or the header.
 recman::Status ReportOutput::record_call(Area common, SpoolFile& file, std::uint16_t operation,
                                          std::size_t key_size) {
-  return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size));
+  const auto call = [&] { return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size)); };
+  const bool write = operation == opcode::kInsert || operation == opcode::kUpdate || operation == opcode::kDelete;
+  if (!write) return call();
+  host::Runtime& runtime = owner_.runtime();
+  return host::retry(runtime.retry_policy(), runtime.waiter(), call, is_busy);
 }
 
 recman::Status ReportOutput::open_file(Area common, SpoolFile& file, std::int16_t mode) {

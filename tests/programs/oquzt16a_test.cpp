@@ -424,10 +424,13 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(error_flag(), "1");
   EXPECT_EQ(snapshot(), posted);
-  // Told as a posted day, not as a file error that did not happen.
-  EXPECT_EQ(shown,
-            "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier definitive run "
-            "(FDULA192); nothing was printed or posted\n");
+  // Reported to the suite's error report as FDULA192, get-equal, status 5,
+  // and told to the user as a posted day.
+  EXPECT_NE(shown.find("FDULA192"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier "
+                       "definitive run (FDULA192); nothing was printed or posted\n"),
+            std::string::npos)
+      << shown;
 
   // The next day adds its flag (and posts the file's movements again).
   set(ca::kProcessDate, "20230306");

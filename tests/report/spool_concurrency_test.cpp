@@ -1,7 +1,12 @@
-// Two report runs of two processes that meet a missing spool at once: each
-// run registers under a job number of its own, and the header file holds
-// its two control records once, whichever process made it.
+// Report runs of two processes on one store: two that meet a missing spool
+// at once each register under a job number of their own, and the header
+// file holds its two control records once, whichever process made it; a run
+// whose spool writes meet another process's transaction waits it out.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <string>
@@ -52,6 +57,45 @@ TEST(SpoolOfTwoProcesses, FirstRunsAtOnceMakeTheSpoolOnceAndKeepBothRuns) {
     EXPECT_EQ(keys, (std::vector<std::string>{"00100000000", "00100000001", "00100000002", "00200000000"}));
     EXPECT_EQ(inst.records(testing::kPathFile).size(), 2u);
   }
+}
+
+// Another process holds the store in a transaction (as a posting run does
+// for its whole run) while a report registers and prints: every spool write
+// waits within the retry bound, none is lost or reported.
+TEST(SpoolOfTwoProcesses, SpoolWritesWaitOutAnotherProcesssTransaction) {
+  TempDir dir;
+  const auto print_three = [](TestReportProgram& p, Area common) {
+    p.report.set_parameters("OQUZT14 ", "15", "113");
+    p.report.open_report(common);
+    p.report.print(common, "99", "PAGE");
+    p.report.print(common, "01", "LINE 2");
+    p.report.print(common, "01", "LINE 3");
+    p.end_of_run.run(common, 'N', EndOfRunSteps{});
+  };
+  {
+    Installation inst(dir.path(), false);  // the spool of job 1 made beforehand
+    ASSERT_EQ(inst.run(print_three), 0);
+  }
+  Child holder([&](Child& self) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open((dir.path() / "store.db").c_str(), &db) != SQLITE_OK) return false;
+    const bool held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    self.tell_parent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const bool ended = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return held && ended;
+  });
+  ASSERT_TRUE(holder.wait_for_child());
+
+  Installation inst(dir.path(), false);
+  host::SystemWaiter waiter;
+  inst.runtime().set_waiter(waiter);
+  EXPECT_EQ(inst.run(print_three), 0);
+  EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+  EXPECT_EQ(holder.wait(), 0);
+  EXPECT_EQ(inst.records("F:\\SPOOL\\00000002.1").size(), 3u);
+  EXPECT_EQ(keys_of(inst.records(testing::kPathFile)), (std::vector<std::string>{"00100000001", "00100000002"}));
 }
 
 }  // namespace

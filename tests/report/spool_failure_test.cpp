@@ -197,7 +197,9 @@ TEST(SpoolFailures, FailedUpdateAndCloseAtTheEndAreReportedAndEveryFileIsClosed)
       p.report.set_parameters("OQUZT14 ", "15", "113");
       p.report.open_report(common);
       p.report.print(common, "99", "PAGE");
-      inst.manager().inject_fault({.file = file, .operation = c.operation, .status = Status::kFileLocked});
+      // A held file outlasts the retry bound of a spool write.
+      inst.manager().inject_fault(
+          {.file = file, .operation = c.operation, .status = Status::kFileLocked, .count = 100000});
       p.end_of_run.run(common, 'N', EndOfRunSteps{});
       EXPECT_FALSE(p.report.header_open());
       EXPECT_FALSE(p.report.line_file_open());
