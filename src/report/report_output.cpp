@@ -375,10 +375,14 @@ bool ReportOutput::take_job_number(Area common) {
 }
 
 bool ReportOutput::header_file_being_made(Area common) {
+  // The maker writes the control records of environments '1' and '2' in
+  // that order after it has made the file: until the last is there, a
+  // control record not found may yet come.
   std::string record(header_.record.size(), ' ');
-  std::string lowest_key(kJobKeySize, '\0');
-  return btrv(common, header_, opcode::kGetGreaterOrEqual, Area(record), data_length(header_), Area(lowest_key)) ==
-         Status::kEndOfFile;
+  std::string last_control_key(kJobKeySize, ' ');
+  write_control_key(Area(last_control_key), '2');
+  return btrv(common, header_, opcode::kGetEqual, Area(record), data_length(header_), Area(last_control_key)) ==
+         Status::kNotFound;
 }
 
 // The header file's path up to "SGIXA01.DAT" (in positions 1-30), followed

@@ -126,8 +126,8 @@ class ReportOutput {
   // KEY_NUMBER 0 replaces a file of that name; -1 leaves one that exists
   // (answered 59), waiting out another process that holds the store.
   recman::Status create_file(Area common, SpoolFile& file, report::SpoolFile kind, std::int16_t key_number);
-  // True when the header file holds no record at all: another process has
-  // just made it and is writing its control records.
+  // True while the header file lacks the last of its control records:
+  // another process has just made it and is writing them.
   bool header_file_being_made(Area common);
   void spool_error(Area common, const SpoolFile& file, std::uint16_t operation, recman::Status status);
   std::uint16_t data_length(const SpoolFile& file) const;
