@@ -30,8 +30,8 @@ std::filesystem::path fresh_root() {
 
 // Creates (when missing) and opens the record file at PATH.
 void open_file(recman::RecordManager& store, std::array<char, recman::kPositionBlockSize>& position,
-               std::string path, const std::string& spec) {
-  std::string file_spec = spec;
+               std::string path, const std::string& create_spec) {
+  std::string file_spec = create_spec;
   std::uint16_t length = static_cast<std::uint16_t>(file_spec.size());
   const recman::Status created = store.call(14, position, Area(file_spec), length, Area(path), -1);
   ASSERT_TRUE(created == recman::Status::kOk || created == recman::Status::kFileExists) << path;
@@ -111,12 +111,12 @@ CashJournalTest::CashJournalTest()
     entries.push_back(suite::make_dictionary_entry(file.code, suite::data_file_path(settings_, file.code),
                                                    file.record_length, file.page_size));
   }
-  std::string spec;
+  std::string dictionary_create_spec;
   for (const suite::SuiteFile& file : suite::suite_files()) {
-    if (file.code == suite::kDictionaryCode) spec = file.create_spec;
+    if (file.code == suite::kDictionaryCode) dictionary_create_spec = file.create_spec;
   }
   std::array<char, recman::kPositionBlockSize> position{};
-  open_file(*store_, position, suite::dictionary_path(settings_), spec);
+  open_file(*store_, position, suite::dictionary_path(settings_), dictionary_create_spec);
   for (std::string& entry : entries) {
     std::uint16_t length = static_cast<std::uint16_t>(entry.size());
     EXPECT_EQ(store_->call(2, position, Area(entry), length, Area(entry).first(8), 0), recman::Status::kOk);

@@ -46,9 +46,9 @@ class Definitive : public SummaryTest {
   }
 
   void create_change_log_file() {
-    recman::FileSpec spec{.record_length = frame::ChangeLogRecord::kSize, .page_size = 4096, .file_flags = 0, .keys = {}};
-    spec.keys.push_back(recman::KeyDefinition{{recman::KeySegment{1, frame::ChangeLogRecord::kKeySize, 0}}});
-    std::string file_spec = recman::write_create_spec(spec);
+    recman::FileSpec layout{.record_length = frame::ChangeLogRecord::kSize, .page_size = 4096, .file_flags = 0, .keys = {}};
+    layout.keys.push_back(recman::KeyDefinition{{recman::KeySegment{1, frame::ChangeLogRecord::kKeySize, 0}}});
+    std::string file_spec = recman::write_create_spec(layout);
     std::array<char, 128> block{};
     std::string key = padded(kChangeLogPath, 44);
     auto length = static_cast<std::uint16_t>(file_spec.size());
