@@ -458,7 +458,7 @@ void AccountingSummary::look_up_office_name(Area common) {
 void AccountingSummary::look_up_cash_box_name(Area common) {
   current_cash_box_ =
       static_cast<std::uint64_t>(core::read_packed(at(ConstArea(movement_), M::kMovementUserCode))) % kCashBoxModulus;
-  Area code = at(Area(cash_box_record_), CashBoxRecord::kCode);
+  Area code = at(Area(cash_box_record_), CashBoxRecord::kOperatorCode);
   core::write_digits(code, current_cash_box_);
   cash_box_field_ = padded(core::read_text(code), summary::kCashBoxFieldSize);
   get_equal(common, sveba10_, cash_box_record_, {Area(cash_box_key_)});

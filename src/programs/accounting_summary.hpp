@@ -50,6 +50,7 @@
 #include "frame/record_counters.hpp"
 #include "host/program.hpp"
 #include "programs/accounting_movement.hpp"
+#include "programs/look_up_records.hpp"
 #include "programs/office_record.hpp"
 #include "programs/summary_lines.hpp"
 #include "recman/status.hpp"
@@ -58,36 +59,7 @@
 
 namespace oquz::programs {
 
-// The look-up records, as far as the summaries set and read them.
-struct CurrencyNameRecord {  // FDULA15
-  using Field = core::Field;
-  using Encoding = core::Encoding;
-  static constexpr std::size_t kSize = 56;
-  static constexpr std::size_t kKeyBufferSize = 24;
-  static constexpr Field kCompany{0, 4, Encoding::kText};
-  static constexpr Field kCurrency{4, 3, Encoding::kText};
-  static constexpr Field kName{7, 20, Encoding::kText};
-};
-struct CashBoxRecord {  // SVEBA10: operators and cash boxes
-  using Field = core::Field;
-  using Encoding = core::Encoding;
-  static constexpr std::size_t kSize = 91;
-  static constexpr std::size_t kKeyBufferSize = 35;
-  static constexpr Field kCode{0, 8, Encoding::kDigits};
-  static constexpr Field kName{8, 35, Encoding::kText};
-};
-struct AccountNameRecord {  // FDULA01: chart of accounts
-  using Field = core::Field;
-  using Encoding = core::Encoding;
-  static constexpr std::size_t kSize = 213;
-  static constexpr std::array<std::size_t, 2> kKeyBufferSizes{73, 40};
-  static constexpr Field kCompany{0, 4, Encoding::kText};
-  static constexpr Field kAccount{4, 30, Encoding::kText};
-  static constexpr Field kName{34, 40, Encoding::kText};
-};
 inline constexpr std::size_t kOfficeKeyBufferSize = 29;
-inline constexpr std::size_t kVoucherTypeRecordSize = 73;
-inline constexpr std::size_t kVoucherTypeKeyBufferSize = 5;
 
 // The name an account missing from the chart of accounts prints with.
 inline constexpr std::string_view kMissingAccountName = "****   C U E N T A    N  O    E X I S T ";
@@ -321,8 +293,8 @@ class AccountingSummary : public host::Program {
   std::array<char, AccountNameRecord::kSize> account_record_;
   std::array<char, AccountNameRecord::kKeyBufferSizes[0]> account_key_1_;
   std::array<char, AccountNameRecord::kKeyBufferSizes[1]> account_key_2_;
-  std::array<char, kVoucherTypeRecordSize> voucher_type_record_;
-  std::array<char, kVoucherTypeKeyBufferSize> voucher_type_key_;
+  std::array<char, VoucherTypeRecord::kSize> voucher_type_record_;
+  std::array<char, VoucherTypeRecord::kKeyBufferSize> voucher_type_key_;
   std::array<char, 35> edit_account_;
   std::array<char, 35> edited_account_;
   std::array<char, 100> account_text_;

@@ -77,15 +77,6 @@ struct ConceptLookUp {
   static constexpr core::Field kConcept{4, 4, core::Encoding::kText};
   static constexpr core::Field kName{8, 25, core::Encoding::kText};
 };
-struct CashierLookUp {
-  static constexpr core::Field kCashier{0, 8, core::Encoding::kText};
-  static constexpr core::Field kName{8, 35, core::Encoding::kText};
-};
-struct CurrencyLookUp {
-  static constexpr core::Field kCompany{0, 4, core::Encoding::kText};
-  static constexpr core::Field kCurrency{4, 3, core::Encoding::kText};
-  static constexpr core::Field kName{7, 20, core::Encoding::kText};
-};
 
 // The key of EXCHANGE-CLIENT-KEY: company and account.
 constexpr std::size_t kExchangeClientKeySize = 24;
@@ -776,12 +767,12 @@ void Oquzt10a::fill_office_heading(Area common) {
 
 void Oquzt10a::fill_cashier_heading(Area common) {
   const Area r(sveba10_.record);
-  core::write_text(core::at(r, CashierLookUp::kCashier), text(R::kCashier));
-  core::write_text(core::at(r, CashierLookUp::kName), "OPERADOR NO REGISTRADO");
+  core::write_text(core::at(r, CashBoxRecord::kOperatorCode), text(R::kCashier));
+  core::write_text(core::at(r, CashBoxRecord::kName), "OPERADOR NO REGISTRADO");
   look_up(common, sveba10_);
   cj::Line& line = lines_.heading.lines[4];
   cj::put(line, cj::Heading::kCashierCode, text(R::kCashier));
-  cj::put(line, cj::Heading::kCashierName, text_of(core::at(ConstArea(r), CashierLookUp::kName)));
+  cj::put(line, cj::Heading::kCashierName, text_of(core::at(ConstArea(r), CashBoxRecord::kName)));
   cj::put(line, cj::Heading::kAfterCashierName, "");
 }
 
@@ -794,15 +785,15 @@ void Oquzt10a::fill_in_out_banner(Area) {
 void Oquzt10a::fill_currency_heading(Area common) {
   const Area r(fdula15_.record);
   if (text(R::kCurrency) == "000") {
-    core::write_text(core::at(r, CurrencyLookUp::kName), "MONEDA NACIONAL");
+    core::write_text(core::at(r, CurrencyNameRecord::kName), "MONEDA NACIONAL");
   } else {
-    core::write_text(core::at(r, CurrencyLookUp::kCompany), text(R::kCompany));
-    core::write_text(core::at(r, CurrencyLookUp::kCurrency), text(R::kCurrency));
-    core::write_text(core::at(r, CurrencyLookUp::kName), text(R::kCurrency));
+    core::write_text(core::at(r, CurrencyNameRecord::kCompany), text(R::kCompany));
+    core::write_text(core::at(r, CurrencyNameRecord::kCurrency), text(R::kCurrency));
+    core::write_text(core::at(r, CurrencyNameRecord::kName), text(R::kCurrency));
     look_up(common, fdula15_);
   }
   cj::Line& line = lines_.heading.lines[3];
-  cj::put(line, cj::Heading::kCurrencyName, text_of(core::at(ConstArea(r), CurrencyLookUp::kName)));
+  cj::put(line, cj::Heading::kCurrencyName, text_of(core::at(ConstArea(r), CurrencyNameRecord::kName)));
   cj::put(line, cj::Heading::kAfterCurrencyName, "");
 }
 

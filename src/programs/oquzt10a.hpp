@@ -39,6 +39,7 @@
 #include "host/text_file.hpp"
 #include "programs/cash_export.hpp"
 #include "programs/cash_movement.hpp"
+#include "programs/look_up_records.hpp"
 #include "programs/oquzt10a_lines.hpp"
 #include "programs/oquzt10a_tables.hpp"
 #include "report/end_of_run.hpp"
@@ -235,8 +236,8 @@ class Oquzt10a final : public host::Program {
   FileArea obrua33_{"OBRUA33", 63, {}};
   FileArea owiba02_{"OWIBA02", 149, {41, 21}};
   FileArea sveba05_{"SVEBA05", 504, {29}};
-  FileArea sveba10_{"SVEBA10", 91, {35}};
-  FileArea fdula15_{"FDULA15", 56, {24}};
+  FileArea sveba10_{"SVEBA10", CashBoxRecord::kSize, {CashBoxRecord::kKeyBufferSize}};
+  FileArea fdula15_{"FDULA15", CurrencyNameRecord::kSize, {CurrencyNameRecord::kKeyBufferSize}};
   FileArea omyza08_{"OMYZA08", 146, {34}};
   FileArea obrua50_{"OBRUA50", 96, {34}};
 };

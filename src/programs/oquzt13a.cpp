@@ -24,14 +24,10 @@ static_assert(kGetGreaterOrEqual == 9);
 
 constexpr std::array<std::size_t, 11> kParameterSizes{ca::kSize, 8, 1, 8, 1, 8, 1, 8, 1, 1, 1};
 
-// Fields of the look-up records.
-constexpr core::Field kVoucherTypeField{12, 18, core::Encoding::kText};
-constexpr core::Field kCurrencyKey{0, 7, core::Encoding::kText};
-constexpr core::Field kCurrencyName{7, 20, core::Encoding::kText};
+// Fields of FDULA17, the origins: company and the two origin codes, then
+// the origin's name.
 constexpr core::Field kOriginKey{0, 10, core::Encoding::kText};
 constexpr core::Field kOriginField{10, 30, core::Encoding::kText};
-constexpr core::Field kAccountCompany{0, 4, core::Encoding::kText};
-constexpr core::Field kAccountNumber{4, 30, core::Encoding::kText};
 
 constexpr std::string_view kProgramId = "OQUZT13A";
 
@@ -492,7 +488,7 @@ void Oquzt13a::set_office_heading(Area common) {
 
 void Oquzt13a::set_date_headings() {
   const std::string date = lines::edit_date(core::read_digits(field(Movement::kMovementDate)));
-  const std::string_view name = core::read_text(core::at(ConstArea(currency_record_), kCurrencyName));
+  const std::string_view name = core::read_text(core::at(ConstArea(currency_record_), CurrencyNameRecord::kName));
   for (std::string& caption : captions_) {
     lines::put(caption, lines::kCaptionDate, date);
     lines::put(caption, lines::kCaptionName, name);
@@ -511,7 +507,7 @@ void Oquzt13a::set_voucher_type_name(Area common) {
   lines::put(line, lines::kVoucherTypeName, std::string(text(Movement::kVoucherType)) + std::string(17, ' '));
   if (look_up(common, fdula06_, 1, Area(voucher_type_record_), {key})) {
     lines::put(line, lines::kVoucherTypeName,
-               core::read_text(core::at(ConstArea(voucher_type_record_), kVoucherTypeField)));
+               core::read_text(core::at(ConstArea(voucher_type_record_), VoucherTypeRecord::kName)));
   }
 }
 
@@ -534,8 +530,8 @@ void Oquzt13a::set_currency_heading(Area common) {
     return;
   }
   const Area record(currency_record_);
-  core::write_text(core::at(record, kCurrencyKey).first(4), std::string_view(selected_company_.data(), 4));
-  core::write_text(core::at(record, kCurrencyKey).subspan(4), currency);
+  core::write_text(core::at(record, CurrencyNameRecord::kCompany), std::string_view(selected_company_.data(), 4));
+  core::write_text(core::at(record, CurrencyNameRecord::kCurrency), currency);
   core::write_text(currency_name(), currency);
   lines::put(office_line, lines::heading::kCurrency, core::read_text(ConstArea(currency_name())));
   show_caption(captions_[0]);
@@ -583,8 +579,8 @@ void Oquzt13a::check_account(Area common) {
   lines::put(detail_line_, lines::detail::kAccountMessage, lines::kAccountMissing);
   account_found_ = '0';
   const Area record(account_record_);
-  core::write_text(core::at(record, kAccountCompany), text(Movement::kMovementCompany));
-  core::write_text(core::at(record, kAccountNumber), text(Movement::kMovementAccount));
+  core::write_text(core::at(record, AccountNameRecord::kCompany), text(Movement::kMovementCompany));
+  core::write_text(core::at(record, AccountNameRecord::kAccount), text(Movement::kMovementAccount));
   if (look_up(common, fdula01_, 0, record, {Area(account_key_1_), Area(account_key_2_)})) {
     lines::blank(detail_line_, lines::detail::kAccountMessage, lines::kDetailWidth);
     account_found_ = '1';
@@ -621,6 +617,6 @@ std::string_view Oquzt13a::office_look_up_field() const {
 
 std::uint16_t Oquzt13a::key_number() const { return listing_order_ == 'N' ? 0 : 4; }
 
-Area Oquzt13a::currency_name() { return core::at(Area(currency_record_), kCurrencyName); }
+Area Oquzt13a::currency_name() { return core::at(Area(currency_record_), CurrencyNameRecord::kName); }
 
 }  // namespace oquz::programs

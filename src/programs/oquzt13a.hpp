@@ -39,6 +39,7 @@
 #include "frame/process_log.hpp"
 #include "host/program.hpp"
 #include "programs/accounting_movement.hpp"
+#include "programs/look_up_records.hpp"
 #include "programs/oquzt13a_lines.hpp"
 #include "report/end_of_run.hpp"
 #include "report/report_output.hpp"
@@ -159,14 +160,14 @@ class Oquzt13a final : public host::Program {
   host::CallSite fdulr120_{"FDULR120"};
   std::array<char, 504> office_record_;
   std::array<char, 29> office_key_;
-  std::array<char, 73> voucher_type_record_;
-  std::array<char, 5> voucher_type_key_;
-  std::array<char, 56> currency_record_;
-  std::array<char, 24> currency_key_;
+  std::array<char, VoucherTypeRecord::kSize> voucher_type_record_;
+  std::array<char, VoucherTypeRecord::kKeyBufferSize> voucher_type_key_;
+  std::array<char, CurrencyNameRecord::kSize> currency_record_;
+  std::array<char, CurrencyNameRecord::kKeyBufferSize> currency_key_;
   std::array<char, 60> origin_record_;
-  std::array<char, 213> account_record_;
-  std::array<char, 73> account_key_1_;
-  std::array<char, 40> account_key_2_;
+  std::array<char, AccountNameRecord::kSize> account_record_;
+  std::array<char, AccountNameRecord::kKeyBufferSizes[0]> account_key_1_;
+  std::array<char, AccountNameRecord::kKeyBufferSizes[1]> account_key_2_;
   std::array<char, 35> account_in_;
   std::array<char, 35> account_edited_;
   std::array<char, 100> account_text_;

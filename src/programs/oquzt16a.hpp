@@ -17,27 +17,9 @@
 #include "frame/run_transaction.hpp"
 #include "host/runtime.hpp"
 #include "programs/accounting_summary.hpp"
+#include "programs/look_up_records.hpp"
 
 namespace oquz::programs {
-
-// FDULA06's record as far as the definitive run uses it: the key (company,
-// office, year, voucher type) and the last voucher number given.
-struct VoucherTypeRecord {
-  using Field = core::Field;
-  using Encoding = core::Encoding;
-  static constexpr std::size_t kSize = kVoucherTypeRecordSize;
-  static constexpr Field kCompany{0, 4, Encoding::kText};
-  static constexpr Field kOffice{4, 3, Encoding::kText};
-  static constexpr Field kYear{7, 4, Encoding::kText};
-  static constexpr Field kVoucherType{11, 1, Encoding::kText};
-  static constexpr Field kOtherData{12, 37, Encoding::kText};
-  static constexpr Field kLastVoucherNumber{49, 4, Encoding::kPacked};
-  static constexpr Field kRest{53, 20, Encoding::kText};
-};
-static_assert(core::contiguous({VoucherTypeRecord::kCompany, VoucherTypeRecord::kOffice, VoucherTypeRecord::kYear,
-                                VoucherTypeRecord::kVoucherType, VoucherTypeRecord::kOtherData,
-                                VoucherTypeRecord::kLastVoucherNumber, VoucherTypeRecord::kRest},
-                               VoucherTypeRecord::kSize));
 
 // FDULA192's record: the posted days of one company, month and program.
 struct PostedDaysRecord {
