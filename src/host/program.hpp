@@ -77,6 +77,10 @@ class Program {
   // Locates an entry or library by name (the SQL run-time module
   // "odbcrw32"); recorded by the host, the result is never read.
   std::int32_t locate(std::string_view name);
+  // Locates the host's SQL run-time module "odbcrw32" at the first call of
+  // this loading of the program (its working storage's first-call switch);
+  // later calls, until a cancel, locate nothing.
+  void locate_sql_run_time_once();
 
  protected:
   // For the suite's stand-ins and the record manager, whose return code is
@@ -86,6 +90,7 @@ class Program {
  private:
   Runtime& runtime_;
   std::int32_t return_code_ = 0;
+  bool sql_run_time_located_ = false;
 };
 
 }  // namespace oquz::host

@@ -340,4 +340,10 @@ std::int32_t Program::locate(std::string_view name) {
   return 0;
 }
 
+void Program::locate_sql_run_time_once() {
+  if (sql_run_time_located_) return;
+  sql_run_time_located_ = true;
+  locate("odbcrw32");
+}
+
 }  // namespace oquz::host

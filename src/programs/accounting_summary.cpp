@@ -128,11 +128,7 @@ void AccountingSummary::bind_parameters(host::Params params) {
 // The main line.
 
 void AccountingSummary::main(host::Params params) {
-  // Once per loading, the host's SQL run-time module is located (never called).
-  if (!first_call_done_) {
-    first_call_done_ = true;
-    locate("odbcrw32");
-  }
+  locate_sql_run_time_once();
   Area common = params[0];
   log_.start_own_run(common, access_);
   bind_parameters(params);

@@ -239,7 +239,6 @@ class AccountingSummary : public host::Program {
   host::CallSite fdula02_{"FDULA02"};
   host::CallSite svebr999_{"SVEBR999"};
 
-  bool first_call_done_ = false;  // the SQL run-time module located
   Selection selection_;
   bool ending_ = false;
   bool company_group_open_ = false;

@@ -37,10 +37,7 @@ Oquzr01::Oquzr01(host::Runtime& runtime) : host::Program(runtime), errors_(*this
 std::span<const std::size_t> Oquzr01::parameter_sizes() const { return kSizes; }
 
 void Oquzr01::main(host::Params params) {
-  if (!first_call_done_) {
-    first_call_done_ = true;
-    locate("odbcrw32");
-  }
+  locate_sql_run_time_once();
   Area common = params[0];
   const Area file_name = params[2].first(8);
   const Area path = params[3].first(kCreatePathSize);

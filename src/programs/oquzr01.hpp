@@ -36,7 +36,6 @@ class Oquzr01 : public host::Program {
   void main(host::Params params) override;
 
  private:
-  bool first_call_done_ = false;  // the SQL run-time module located
   std::array<char, recman::kPositionBlockSize> position_;
   std::array<char, 2> status_word_;
   frame::AccessSet access_;  // the four process-log fields, spaces at load

@@ -154,11 +154,7 @@ Oquzt06a::Oquzt06a(host::Runtime& runtime, std::optional<suite::PostingSettings>
 std::span<const std::size_t> Oquzt06a::parameter_sizes() const { return kParameterSizes; }
 
 void Oquzt06a::main(host::Params params) {
-  // Once per loading, the host's SQL run-time module is located (never called).
-  if (!first_call_done_) {
-    first_call_done_ = true;
-    locate("odbcrw32");
-  }
+  locate_sql_run_time_once();
   const Area common = params[0];
   log_.start_own_run(common, access_);  // START-OF-RUN
   run(common);

@@ -178,7 +178,6 @@ class Oquzt06a final : public host::Program {
   // The main line's working fields.
   char saved_transaction_switch_ = '0';
   std::array<char, 10> parameter_key_;
-  bool first_call_done_ = false;  // the SQL run-time module located
   bool parameters_found_ = false;
   bool balance_record_found_ = false;
   bool account_credited_ = false;

@@ -195,10 +195,7 @@ std::span<const std::size_t> Oquzt10a::parameter_sizes() const { return kParamet
 void Oquzt10a::main(host::Params params) {
   const Run run{params[0], params[1].first(8), params[2].first(8), params[3].first(1), params[4].first(1),
                 params[5].first(3)};
-  if (!located_) {
-    locate("odbcrw32");
-    located_ = true;
-  }
+  locate_sql_run_time_once();
   log_.start_own_run(run.common, access_);
   reset_run();
   start_up(run);

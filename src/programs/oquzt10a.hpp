@@ -179,7 +179,6 @@ class Oquzt10a final : public host::Program {
   frame::ProcessLog log_;
   report::ReportOutput report_;
   report::EndOfRun end_of_run_;
-  bool located_ = false;  // the SQL run-time module located at the first call
   char report_print_switch_ = 'N';
   std::array<std::array<char, 7>, 4> record_counters_;  // the four record counters
 

@@ -135,11 +135,7 @@ Oquzt13a::Oquzt13a(host::Runtime& runtime)
 std::span<const std::size_t> Oquzt13a::parameter_sizes() const { return kParameterSizes; }
 
 void Oquzt13a::main(host::Params params) {
-  // Once per loading, the host's SQL run-time module is located (never called).
-  if (!first_call_done_) {
-    first_call_done_ = true;
-    locate("odbcrw32");
-  }
+  locate_sql_run_time_once();
   const Area common = params[0];
   take_parameters(params);
   start(common);

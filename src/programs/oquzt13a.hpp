@@ -124,7 +124,6 @@ class Oquzt13a final : public host::Program {
   report::EndOfRun end_of_run_;
   report::EndOfRunSteps end_steps_;
   char report_print_switch_ = 'N';
-  bool first_call_done_ = false;  // the SQL run-time module located
 
   // The parameters of the run.
   std::array<std::uint64_t, 4> listing_dates_{};
