@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "programs/file_program.hpp"
-#include "programs/oquzr01.hpp"
-#include "programs/oquzt06a.hpp"
-#include "programs/oquzt10a.hpp"
-#include "programs/oquzt13a.hpp"
-#include "programs/oquzt14a.hpp"
-#include "programs/oquzt15a.hpp"
-#include "programs/oquzt16a.hpp"
+#include "programs/file_programs/file_program.hpp"
+#include "programs/file_programs/oquzr01.hpp"
+#include "programs/incentive/oquzt06a.hpp"
+#include "programs/cash_journal/oquzt10a.hpp"
+#include "programs/movement_listing/oquzt13a.hpp"
+#include "programs/summaries/oquzt14a.hpp"
+#include "programs/summaries/oquzt15a.hpp"
+#include "programs/summaries/oquzt16a.hpp"
 #include "recman/entry.hpp"
 
 namespace oquz::programs {

@@ -3,8 +3,8 @@
 // file programs (OQUZA01 to OQUZA07, OQUZA09, OQUZA10, OQUZA11) and its file
 // creator (OQUZR01, also entered as OLEHR01), and the sibling modules' file
 // programs, each one the table-driven file program over its row of the file
-// table (programs/file_table.hpp, which also gives the dictionary entries of
-// a new installation).
+// table (programs/file_programs/file_table.hpp, which also gives the
+// dictionary entries of a new installation).
 #pragma once
 
 #include <memory>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/runtime.hpp"
-#include "programs/file_table.hpp"
+#include "programs/file_programs/file_table.hpp"
 #include "recman/record_manager.hpp"
 #include "suite/settings.hpp"
 #include "suite/stand_ins.hpp"

@@ -24,7 +24,7 @@
 #include "host/path_mapper.hpp"
 #include "host/retry.hpp"
 #include "host/runtime.hpp"
-#include "programs/file_table.hpp"
+#include "programs/file_programs/file_table.hpp"
 #include "recman/record_manager.hpp"
 
 namespace oquz::programs::testing {

@@ -13,10 +13,10 @@
 
 #include "core/decimal.hpp"
 #include "core/encoding.hpp"
-#include "programs/file_table.hpp"
+#include "programs/file_programs/file_table.hpp"
 #include "programs/office_record.hpp"
 #include "programs/registry.hpp"
-#include "programs/oquzt06a_records.hpp"
+#include "programs/incentive/oquzt06a_records.hpp"
 #include "recman/record_manager.hpp"
 #include "suite/dictionary.hpp"
 #include "suite/settings.hpp"
