@@ -95,6 +95,13 @@ bool all_of(std::string_view text, int (*test)(int)) {
 // dropped, no rounding.
 std::int64_t to_two_decimals(std::int64_t three_decimals) { return three_decimals / 10; }
 
+// The stored digits of the movement's trailing number, whatever its sign
+// half-byte: the export writes digits only, never a sign.
+std::uint64_t trailing_digits(ConstArea field) {
+  const std::int64_t value = core::read_packed(field);
+  return value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+}
+
 }  // namespace
 
 void Oquzt10a::write_export_record(const Run& run) {
@@ -122,8 +129,7 @@ void Oquzt10a::write_export_record(const Run& run) {
     }
   }
   if (class_code == "008" && (sub_code == "05" || sub_code == "06")) {
-    const auto trailing = static_cast<std::uint64_t>(core::read_packed(cfield(R::kTrailingNumber)));
-    core::write_digits(core::at(out, X::kOperation), trailing % 1'000'000);
+    core::write_digits(core::at(out, X::kOperation), trailing_digits(cfield(R::kTrailingNumber)) % 1'000'000);
   }
 
   // The first record written opens the file.
@@ -183,8 +189,8 @@ void Oquzt10a::build_export_record() {
   core::write_signed_digits(core::at(out, X::kAmount2), credit_05 ? cash_journal::amount(record, 2) : further);
   core::write_signed_digits(core::at(out, X::kAmount3), credit_05 ? cash_journal::amount(record, 3) : 0);
 
-  const std::int64_t trailing = core::read_packed(cfield(R::kTrailingNumber));
-  core::write_digits(core::at(out, X::kTrailingNumber), static_cast<std::uint64_t>(trailing));
+  const std::uint64_t trailing = trailing_digits(cfield(R::kTrailingNumber));
+  core::write_digits(core::at(out, X::kTrailingNumber), trailing);
   core::write_text(core::at(out, X::kNumber), "");
   core::write_text(core::at(out, X::kSavingsCode), "");
   core::write_text(core::at(out, X::kSavingsText), "");
@@ -195,7 +201,7 @@ void Oquzt10a::build_export_record() {
   core::write_text(core::at(out, X::kFiller307), "");
   const std::string_view sub_code = text(R::kSubCode);
   if (text(R::kClass) == "005" && (sub_code == "96" || sub_code == "97")) {
-    core::write_digits(core::at(out, X::kOperation), static_cast<std::uint64_t>(trailing % 1'000'000));
+    core::write_digits(core::at(out, X::kOperation), trailing % 1'000'000);
   }
 }
 

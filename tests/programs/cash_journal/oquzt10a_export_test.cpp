@@ -245,6 +245,35 @@ TEST_F(CashExport, WholeRecordsByteForByte) {
   EXPECT_EQ(log_text("errors.log"), "");
 }
 
+TEST_F(CashExport, ATrailingNumberExportsItsStoredDigitsWhateverItsSign) {
+  // 000012345 packed with the sign half-bytes C, D and F, bytes written by
+  // hand: the same eight digits at 242 and last six at 301 for each.
+  const std::vector<std::pair<std::string, std::string>> signs{
+      {"000001", std::string("\x00\x00\x12\x34\x5C", 5)},
+      {"000002", std::string("\x00\x00\x12\x34\x5D", 5)},
+      {"000003", std::string("\x00\x00\x12\x34\x5F", 5)},
+  };
+  std::vector<std::string> records;
+  std::vector<std::string> expected;
+  for (const auto& [receipt, trailing] : signs) {
+    CashMovement m;
+    m.receipt = receipt;
+    m.class_code = "005";
+    m.sub_code = "96";
+    m.operation_type = "09" + receipt.substr(4);
+    std::string record = m.encode();
+    record.replace(274, 5, trailing);
+    records.push_back(record);
+    expected.push_back(ExpectedExport(m).at(242, "00012345").at(301, "012345").line());
+  }
+  load("OQUZA10", records);
+
+  run_export();
+  const std::vector<std::string> lines = export_lines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < signs.size(); ++i) EXPECT_EQ(line_of(lines, signs[i].first), expected[i]) << i;
+}
+
 TEST_F(CashExport, ScansEndAtTheFirstRecordThatNoLongerBelongs) {
   CashMovement saving;
   saving.class_code = "003";
