@@ -432,7 +432,9 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (with_common) params.emplace_back(common.data(), common.size());
   for (std::string& buffer : buffers) params.emplace_back(buffer.data(), buffer.size());
 
+  const std::size_t errors_before = installation.services().log().errors_added();
   const std::int32_t return_code = installation.runtime().run(name, host::Params(params));
+  const std::size_t errors = installation.services().log().errors_added() - errors_before;
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
@@ -447,6 +449,13 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (with_common && core::text_equals(core::at(ConstArea(common), core::ca::kErrorFlag), "1")) {
     io.err << fmt::format("oquz: {} failed (CA-ERROR-FLAG \"1\"): the run was aborted\n", name);
     return kExitFailure;
+  }
+  // A run that went on after an error it reported: what it printed or wrote
+  // may be incomplete.
+  if (errors > 0) {
+    io.err << fmt::format("oquz: {} reported {} error{} (see log/errors.log); its output may be incomplete\n", name,
+                          errors, errors == 1 ? "" : "s");
+    return return_code == 0 ? kExitFailure : exit_status(return_code);
   }
   return exit_status(return_code);
 }

@@ -2,11 +2,14 @@
 // program by name as the first program of a run (and show its parameters
 // afterwards), list the records of a file and load records into one.
 //
-// Exit status: the run's return code for run and call; 0 when a command did
-// what it was asked; 1 when the store refused part of it (a record not
+// Exit status: for run and call 1 when the run was aborted (CA-ERROR-FLAG
+// "1") or reported an error through the error report (one line then says how
+// many), else the run's return code; for the other commands 0 when a command
+// did what it was asked, 1 when the store refused part of it (a record not
 // inserted, a file that cannot be read); 2 for a usage error (an unknown
 // command, program or file code, a bad --ca field or value, an argument that
-// does not fit its parameter, a folder that is not an installation).
+// does not fit its parameter or is not of its form, a folder that is not an
+// installation); 255 for a host error that ended a run.
 #pragma once
 
 #include <filesystem>

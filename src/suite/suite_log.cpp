@@ -43,6 +43,7 @@ std::filesystem::path SuiteLog::file(Kind kind) const {
 void SuiteLog::add(Kind kind, std::string line) {
   std::lock_guard lock(mutex_);
   pending_bytes_ += line.size() + 1;
+  if (kind == Kind::kError) ++errors_added_;
   (kind == Kind::kProcess ? process_ : errors_).push_back(std::move(line));
   if (pending_bytes_ > kFlushBound) flush_locked();
 }
@@ -64,6 +65,11 @@ void SuiteLog::flush_locked() {
 std::size_t SuiteLog::pending() const {
   std::lock_guard lock(mutex_);
   return process_.size() + errors_.size();
+}
+
+std::size_t SuiteLog::errors_added() const {
+  std::lock_guard lock(mutex_);
+  return errors_added_;
 }
 
 std::string printable_line(ConstArea bytes, bool trim) {

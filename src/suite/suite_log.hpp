@@ -33,6 +33,9 @@ class SuiteLog {
 
   std::filesystem::path file(Kind kind) const;
   std::size_t pending() const;
+  // How many error lines were added since the log was made, flushed or not:
+  // the command line tells a run that reported errors by this count.
+  std::size_t errors_added() const;
 
  private:
   void flush_locked();
@@ -42,6 +45,7 @@ class SuiteLog {
   std::vector<std::string> process_;
   std::vector<std::string> errors_;
   std::size_t pending_bytes_ = 0;
+  std::size_t errors_added_ = 0;
 };
 
 // The bytes of a record as one line: printable bytes as they are, the

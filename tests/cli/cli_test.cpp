@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "support/oquz_process.hpp"
 #include "support/temp_dir.hpp"
 #include "cli/commands.hpp"
 #include "programs/registry.hpp"
@@ -28,31 +29,13 @@ using oquz::testing::TempDir;
 
 std::string read_file(const fs::path& file) { return oquz::testing::read_bytes(file); }
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = oquz::testing::OquzOutcome;
 
 class Cli : public ::testing::Test {
  protected:
   // Runs oquz with ARGS (and INPUT on its standard input) as a process.
   Outcome oquz(const std::vector<std::string>& args, const std::string& input = "") {
-    const char* binary = std::getenv("OQUZ_BINARY");
-    if (binary == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
-    const fs::path in = scratch.path() / "in", out = scratch.path() / "out", err = scratch.path() / "err";
-    std::ofstream(in, std::ios::binary) << input;
-    std::string command = "env -u OQUZ_HOME " + quoted(binary);
-    for (const std::string& arg : args) command.append(" ").append(quoted(arg));
-    command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+    return oquz::testing::run_oquz(args, scratch.path(), input);
   }
 
   std::string home() const { return (scratch.path() / "x").string(); }
@@ -340,11 +323,11 @@ TEST_F(Cli, ALoadRefusesALongLineWithoutHoldingIt) {
   // A line of 300 MB, then a record: the first refused, the second loaded,
   // and no process of the load held more than a small part of the line.
   const std::string good = pad("000100100100000012345", 66);
-  std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + quoted(good) + "; }";
-  command.append(" | env -u OQUZ_HOME ").append(quoted(std::getenv("OQUZ_BINARY")));
-  command.append(" -C ").append(quoted(home())).append(" load OQUZA05");
-  command.append(" >").append(quoted((scratch.path() / "out").string()));
-  command.append(" 2>").append(quoted((scratch.path() / "err").string()));
+  std::string command = "{ head -c 300000000 /dev/zero | tr '\\0' A; echo; echo " + oquz::testing::shell_quoted(good) + "; }";
+  command.append(" | env -u OQUZ_HOME ").append(oquz::testing::shell_quoted(std::getenv("OQUZ_BINARY")));
+  command.append(" -C ").append(oquz::testing::shell_quoted(home())).append(" load OQUZA05");
+  command.append(" >").append(oquz::testing::shell_quoted((scratch.path() / "out").string()));
+  command.append(" 2>").append(oquz::testing::shell_quoted((scratch.path() / "err").string()));
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), kExitFailure);

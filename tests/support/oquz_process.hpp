@@ -26,19 +26,45 @@ inline std::string oquz_binary() {
   return path;
 }
 
+// TEXT quoted for the shell.
+inline std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+inline std::string file_text(const std::filesystem::path& file) {
+  std::ifstream read(file, std::ios::binary);
+  std::stringstream text;
+  text << read.rdbuf();
+  return text.str();
+}
+
+// What one oquz process did: its exit status, standard output and error.
+struct OquzOutcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs oquz with ARGS through the shell, standard input from INPUT, its
+// output and errors kept in files of SCRATCH.
+inline OquzOutcome run_oquz(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                            const std::string& input = "") {
+  const std::filesystem::path in = scratch / "in", out = scratch / "out", err = scratch / "err";
+  std::ofstream(in, std::ios::binary) << input;
+  std::string command = "env -u OQUZ_HOME " + shell_quoted(oquz_binary());
+  for (const std::string& arg : args) command.append(" ").append(shell_quoted(arg));
+  command += " <" + shell_quoted(in.string()) + " >" + shell_quoted(out.string()) + " 2>" + shell_quoted(err.string());
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(out), file_text(err)};
+}
+
 // Runs oquz with ARGS, standard input from INPUT; its exit status and output.
 inline std::pair<int, std::string> oquz(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                                         const std::string& input = "") {
-  const std::filesystem::path in = scratch / "in", out = scratch / "out";
-  std::ofstream(in, std::ios::binary) << input;
-  std::string command = "env -u OQUZ_HOME '" + oquz_binary() + "'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " <'" + in.string() + "' >'" + out.string() + "' 2>/dev/null";
-  const int raw = std::system(command.c_str());
-  std::ifstream read(out, std::ios::binary);
-  std::stringstream text;
-  text << read.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+  OquzOutcome outcome = run_oquz(args, scratch, input);
+  return {outcome.status, std::move(outcome.out)};
 }
 
 // Starts oquz with ARGS in a child process that waits until the write end
