@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "core/calendar.hpp"
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "programs/registry.hpp"
@@ -144,6 +145,75 @@ NamedFile named_file(Installation& installation, const std::string& text) {
   file.canonical = mapped->canonical;
   if (file.record_length == 0) throw Failure(fmt::format("the dictionary gives {} no record length", file.code));
   return file;
+}
+
+bool all_digits(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of a date parameter: its date, 0 for "00000000", or nothing
+// when it is neither a calendar date nor zeros.
+std::optional<std::uint32_t> date_value(std::string_view bytes) {
+  if (bytes.size() != 8 || !all_digits(bytes)) return std::nullopt;
+  std::uint32_t value = 0;
+  std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+  return value == 0 || core::is_valid_date(value) ? std::optional(value) : std::nullopt;
+}
+
+// What a parameter of FORM and SIZE bytes must hold, as the refusal says it.
+std::string form_wanted(const host::ParameterForm& form, std::size_t size) {
+  using Kind = host::ParameterForm::Kind;
+  switch (form.kind) {
+    case Kind::kDate:
+      return "a calendar date YYYYMMDD";
+    case Kind::kDateOrZero:
+      return fmt::format("a calendar date YYYYMMDD, or 00000000 for {}", form.zero_means);
+    case Kind::kDigits:
+      return form.zero_means.empty()
+                 ? fmt::format("{} digits", size)
+                 : fmt::format("{} digits ({} for {})", size, std::string(size, '0'), form.zero_means);
+    case Kind::kAny:
+      break;
+  }
+  return "any value";
+}
+
+// Refuses, before anything runs, an argument that is not of the form its
+// parameter declares: the program, the argument by its position and name,
+// and the form wanted. FORMS are the program's whole list; FIRST is the
+// index of the parameter of the first argument.
+void check_forms(const std::string& name, const std::vector<host::ParameterForm>& forms, std::size_t first,
+                 const std::vector<std::string>& arguments, const std::vector<std::string>& buffers) {
+  using Kind = host::ParameterForm::Kind;
+  auto refuse = [&](std::size_t i, std::string_view wanted) {
+    const host::ParameterForm& form = forms[i + first];
+    throw UsageError(fmt::format("{}: argument {} ({}) is \"{}\"; it must be {}; nothing was run", name, i + 1,
+                                 form.name, arguments[i], wanted));
+  };
+  for (std::size_t i = 0; i < buffers.size() && i + first < forms.size(); ++i) {
+    const host::ParameterForm& form = forms[i + first];
+    const std::string_view bytes = buffers[i];
+    const std::string wanted = form_wanted(form, bytes.size());
+    switch (form.kind) {
+      case Kind::kAny:
+        break;
+      case Kind::kDigits:
+        if (!all_digits(bytes)) refuse(i, wanted);
+        break;
+      case Kind::kDate:
+      case Kind::kDateOrZero: {
+        const auto date = date_value(bytes);
+        if (!date || (*date == 0 && form.kind == Kind::kDate)) refuse(i, wanted);
+        if (form.not_before < static_cast<int>(first) || *date == 0) break;
+        const std::size_t other = static_cast<std::size_t>(form.not_before) - first;
+        const auto earlier = other < buffers.size() ? date_value(buffers[other]) : std::nullopt;
+        if (earlier && *earlier != 0 && *date < *earlier) {
+          refuse(i, fmt::format("{}, not before argument {} ({})", wanted, other + 1, forms[form.not_before].name));
+        }
+        break;
+      }
+    }
+  }
 }
 
 int exit_status(std::int32_t return_code) {
@@ -428,6 +498,7 @@ int run_program(Installation& installation, const std::string& name_text, const 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     buffers.push_back(argument_bytes(arguments[i], (*sizes)[i + (with_common ? 1 : 0)], i + 1));
   }
+  check_forms(name, installation.runtime().declared_parameter_forms(name), with_common ? 1 : 0, arguments, buffers);
   std::vector<Area> params;
   if (with_common) params.emplace_back(common.data(), common.size());
   for (std::string& buffer : buffers) params.emplace_back(buffer.data(), buffer.size());
@@ -569,7 +640,10 @@ int main_with(int argc, const char* const* argv, Streams io, const char* oquz_ho
     sub->footer("Put -- before an ARG that begins with a dash.");
     return sub;
   };
-  CLI::App* run = add_run("run", "enter program NAME as the first program of a run; exit status: its return code",
+  CLI::App* run = add_run("run",
+                          "enter program NAME as the first program of a run; exit status 0 when it ended and reported "
+                          "nothing, 1 when it was aborted or reported an error (log/errors.log), 2 when an argument "
+                          "was refused before it ran",
                           run_options);
   CLI::App* call = add_run("call",
                            "as run, then print every parameter but the common area as the program left it, one a "

@@ -34,6 +34,34 @@ class CallSite {
 
 using Params = std::span<const Area>;
 
+// The form of a parameter as the program reads it, declared for the command
+// line, which refuses an argument of another form before the run. Programs
+// entered by another program are not checked: they read what they are given.
+// Declarations are static data of the program (the views outlive it).
+struct ParameterForm {
+  enum class Kind {
+    kAny,         // any bytes: a flag or option read as "one value, or any other"
+    kDate,        // a calendar date YYYYMMDD
+    kDateOrZero,  // a calendar date, or "00000000" with the meaning of ZERO_MEANS
+    kDigits,      // digits over the parameter's whole width
+  };
+  std::string_view name;  // the program's name of the parameter, "JOURNAL-FROM-DATE"
+  Kind kind = Kind::kAny;
+  std::string_view zero_means;  // what zeros ask for, "no lower bound"
+  // A date that may not precede the date parameter at this index (e.g. the
+  // end of a range); -1: none.
+  int not_before = -1;
+
+  static constexpr ParameterForm any(std::string_view name) { return {name, Kind::kAny, {}, -1}; }
+  static constexpr ParameterForm date_or_zero(std::string_view name, std::string_view zero_means,
+                                              int not_before = -1) {
+    return {name, Kind::kDateOrZero, zero_means, not_before};
+  }
+  static constexpr ParameterForm digits(std::string_view name, std::string_view zero_means = {}) {
+    return {name, Kind::kDigits, zero_means, -1};
+  }
+};
+
 class Program {
  public:
   explicit Program(Runtime& runtime) : runtime_(runtime) {}
@@ -46,6 +74,9 @@ class Program {
   // a size of 0 accepts any area (a parameter the program never reads, or
   // the record manager's data buffer whose length travels beside it).
   virtual std::span<const std::size_t> parameter_sizes() const = 0;
+  // The forms of the parameters, in the same order (none declared: every
+  // parameter of any form).
+  virtual std::span<const ParameterForm> parameter_forms() const { return {}; }
 
   // The main routine, with the caller's areas bound to the parameters.
   virtual void main(Params params) = 0;

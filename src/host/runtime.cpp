@@ -254,6 +254,15 @@ std::optional<std::vector<std::size_t>> Runtime::declared_parameter_sizes(std::s
   return std::vector<std::size_t>(sizes.begin(), sizes.end());
 }
 
+std::vector<ParameterForm> Runtime::declared_parameter_forms(std::string_view name) {
+  ProgramSlot* slot = impl_->find(name);
+  if (slot == nullptr) return {};
+  const std::unique_ptr<Program> probe = slot->factory(*this);
+  if (!probe) return {};
+  const auto forms = probe->parameter_forms();
+  return std::vector<ParameterForm>(forms.begin(), forms.end());
+}
+
 bool Runtime::is_active(std::string_view name) const {
   const ProgramSlot* slot = impl_->find(name);
   return slot != nullptr && slot->active.load();

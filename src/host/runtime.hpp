@@ -89,6 +89,9 @@ class Runtime {
   // nullopt when NAME is not registered. For the command line, which pads
   // its arguments to them.
   std::optional<std::vector<std::size_t>> declared_parameter_sizes(std::string_view name);
+  // The parameter forms NAME declares, asked in the same way; empty when it
+  // declares none or is not registered.
+  std::vector<ParameterForm> declared_parameter_forms(std::string_view name);
   bool is_active(std::string_view name) const;
 
   // The bounded retry of the installation (host/retry.hpp) and the waiter

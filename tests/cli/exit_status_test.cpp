@@ -1,7 +1,9 @@
 // The exit status of a report program's run as a shell or a scheduled job
 // sees it: a run that met a read error of its movement file, or whose export
 // was refused, exits 1 with the error told once and one closing line; a run
-// whose look-ups only found nothing exits 0 and tells nothing.
+// whose look-ups only found nothing exits 0 and tells nothing; an argument
+// that is not of its parameter's form is refused with exit status 2 before
+// anything runs, and every form the programs take runs.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -71,12 +73,12 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 class ExitStatus : public ::testing::Test {
  protected:
-  // A new installation holding 300 accounting and 300 cash movements of the
-  // day, enough that each file spans many pages of the store.
-  void install() {
-    ASSERT_TRUE(install_accounting_day(home(), scratch.path(), 300));
+  // A new installation holding MOVEMENTS accounting and cash movements of
+  // the day; 300 make each file span many pages of the store.
+  void install(int movements = 300) {
+    ASSERT_TRUE(install_accounting_day(home(), scratch.path(), movements));
     std::string cash;
-    for (int i = 0; i < 300; ++i) cash += hex(cash_movement(i)) + "\n";
+    for (int i = 0; i < movements; ++i) cash += hex(cash_movement(i)) + "\n";
     const OquzOutcome loaded = oquz({"-C", home(), "load", "OQUZA10", "--hex"}, cash);
     ASSERT_EQ(loaded.status, 0) << loaded.err;
   }
@@ -158,6 +160,90 @@ TEST_F(ExitStatus, LookUpsThatFindNothingAreNoErrors) {
     EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
   }
   EXPECT_FALSE(fs::exists(fs::path(home()) / "log" / "errors.log")) << errors_log();
+}
+
+TEST_F(ExitStatus, AnArgumentNotOfItsFormIsRefusedBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> program;
+    std::string refusal;  // after "oquz: <program>: argument "
+  };
+  const std::string day = kAccountingDay;
+  const std::string zeros = "00000000";
+  const std::string from = "1 (JOURNAL-FROM-DATE) is \"";
+  const std::string from_form = "\"; it must be a calendar date YYYYMMDD, or 00000000 for no lower bound";
+  const std::string listing_form = "\"; it must be a calendar date YYYYMMDD, or 00000000 for every date";
+  const std::string slot_form = "\"; it must be a calendar date YYYYMMDD, or 00000000 for a slot not used";
+  auto listing = [&](std::string d1, std::string d2, std::string d3, std::string d4) {
+    return std::vector<std::string>{"OQUZT13A", d1, "3", d2, "3", d3, "3", d4, " ", "N", " "};
+  };
+  const std::vector<Case> cases{
+      // Dates: no such month or day, letters, too short, blank, a range
+      // that ends before it begins.
+      {{"OQUZT10A", "20261399", "20261399", "N", "N", "000"}, from + "20261399" + from_form},
+      {{"OQUZT10A", "20260229", zeros, "N", "N", "000"}, from + "20260229" + from_form},
+      {{"OQUZT10A", "2026AB01", zeros, "N", "N", "000"}, from + "2026AB01" + from_form},
+      {{"OQUZT10A", "2026113", zeros, "N", "N", "000"}, from + "2026113" + from_form},
+      {{"OQUZT10A", "", zeros, "N", "N", "000"}, from + from_form},
+      {{"OQUZT10A", zeros, "-1261130", "N", "N", "000"},
+       "2 (JOURNAL-TO-DATE) is \"-1261130\"; it must be a calendar date YYYYMMDD, or 00000000 for no upper bound"},
+      {{"OQUZT10A", day, "20261129", "N", "N", "000"},
+       "2 (JOURNAL-TO-DATE) is \"20261129\"; it must be a calendar date YYYYMMDD, or 00000000 for no upper bound, "
+       "not before argument 1 (JOURNAL-FROM-DATE)"},
+      // Offices, codes and cash boxes: letters, too short, blank.
+      {{"OQUZT10A", day, day, "N", "N", "0A"}, "5 (JOURNAL-OFFICE) is \"0A\"; it must be 3 digits (000 for all offices)"},
+      {{"OQUZT10A", day, day, "N", "N", " "}, "5 (JOURNAL-OFFICE) is \" \"; it must be 3 digits (000 for all offices)"},
+      {{"OQUZT13A", " ", "3", zeros, "3", zeros, "3", zeros, " ", "N", " "}, "1 (LISTING-DATE-1) is \" " + listing_form},
+      {listing("ABCDEFGH", zeros, zeros, zeros), "1 (LISTING-DATE-1) is \"ABCDEFGH" + listing_form},
+      {listing(day, "2026113", zeros, zeros), "3 (LISTING-DATE-2) is \"2026113" + slot_form},
+      {listing(day, zeros, "20261131", zeros), "5 (LISTING-DATE-3) is \"20261131" + slot_form},
+      {listing(day, zeros, zeros, "21000229"), "7 (LISTING-DATE-4) is \"21000229" + slot_form},
+      {{"OQUZT14A", "N", "0A1", zeros}, "2 (CODE-FILTER) is \"0A1\"; it must be 3 digits (000 for all movements)"},
+      {{"OQUZT14A", "N", "000", "1234"},
+       "3 (CASH-BOX-FILTER) is \"1234\"; it must be 8 digits (00000000 for all movements)"},
+      {{"OQUZT15A", "N", "", zeros}, "2 (CODE-FILTER) is \"\"; it must be 3 digits (000 for all movements)"},
+      {{"OQUZT15A", "S", "000", "0000000A"},
+       "3 (CASH-BOX-FILTER) is \"0000000A\"; it must be 8 digits (00000000 for all movements)"},
+  };
+  install(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program[0] + " " + c.refusal);
+    const OquzOutcome outcome = run(c.program);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "oquz: " + c.program[0] + ": argument " + c.refusal + "; nothing was run\n");
+  }
+  // Nothing ran: no process-log record, no spool line, no text report.
+  const fs::path root(home());
+  EXPECT_FALSE(fs::exists(root / "log" / "process.log"));
+  EXPECT_EQ(oquz({"-C", home(), "dump", "SGIXA02"}).out, "");
+  EXPECT_FALSE(fs::exists(root / "drives" / "C" / "TARQ"));
+}
+
+TEST_F(ExitStatus, EveryFormOfTheParametersRuns) {
+  const std::string day = kAccountingDay;
+  const std::string zeros = "00000000";
+  const std::vector<std::vector<std::string>> programs{
+      {"OQUZT10A", day, day, "N", "N", "000"},
+      {"OQUZT10A", zeros, zeros, "n", "S", "003"},
+      {"OQUZT10A", "20261101", zeros, "S", "N", "003"},
+      {"OQUZT10A", zeros, "20261231", "X", " ", "001"},
+      {"OQUZT13A", day, "3", zeros, "3", zeros, "3", zeros, " ", "N", " "},
+      {"OQUZT13A", zeros, "1", zeros, "2", zeros, "3", zeros, "X", "S", "S"},
+      {"OQUZT13A", "20261129", "1", day, "2", "20261201", "3", "20240229", " ", "N", "N"},
+      {"OQUZT14A", "N", "000", zeros},
+      {"OQUZT14A", "S", "000", "00000001"},
+      {"OQUZT14A", "N", "001", zeros},
+      {"OQUZT15A", "S", "000", zeros},
+      {"OQUZT15A", "N", "000", "00000001"},
+      {"OQUZT16A", "X", "N", "R", "R", "N"},
+  };
+  install(4);
+  for (const std::vector<std::string>& program : programs) {
+    std::string text;
+    for (const std::string& arg : program) text += " " + arg;
+    SCOPED_TRACE(text);
+    const OquzOutcome outcome = run(program);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ namespace cj = cash_journal;
 using R = CashMovementRecord;
 
 constexpr std::array<std::size_t, 6> kParameterSizes{core::ca::kSize, 8, 8, 1, 1, 3};
+using Form = host::ParameterForm;
+constexpr std::array<Form, 6> kParameterForms{
+    Form::any("COMMON-AREA"),
+    Form::date_or_zero("JOURNAL-FROM-DATE", "no lower bound"),
+    Form::date_or_zero("JOURNAL-TO-DATE", "no upper bound", 1),
+    Form::any("JOURNAL-CASHIER-FLAG"),
+    Form::any("JOURNAL-EXPORT-FLAG"),
+    Form::digits("JOURNAL-OFFICE", "all offices"),
+};
 constexpr std::string_view kCashierLabel = "CAJERO/OPERADOR : ";
 constexpr std::string_view kIncomeBanner = "****     I N G R E S O S     **** ";
 constexpr std::string_view kExpenseBanner = "****      E G R E S O S      **** ";
@@ -191,6 +200,7 @@ Oquzt10a::Oquzt10a(host::Runtime& runtime)
 }
 
 std::span<const std::size_t> Oquzt10a::parameter_sizes() const { return kParameterSizes; }
+std::span<const host::ParameterForm> Oquzt10a::parameter_forms() const { return kParameterForms; }
 
 void Oquzt10a::main(host::Params params) {
   const Run run{params[0], params[1].first(8), params[2].first(8), params[3].first(1), params[4].first(1),

@@ -52,6 +52,7 @@ class Oquzt10a final : public host::Program {
   explicit Oquzt10a(host::Runtime& runtime);
 
   std::span<const std::size_t> parameter_sizes() const override;
+  std::span<const host::ParameterForm> parameter_forms() const override;
   void main(host::Params params) override;
 
  private:

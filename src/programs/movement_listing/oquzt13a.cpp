@@ -23,6 +23,20 @@ constexpr std::uint16_t kGetGreaterOrEqual = frame::opcode::kTable[11];
 static_assert(kGetGreaterOrEqual == 9);
 
 constexpr std::array<std::size_t, 11> kParameterSizes{ca::kSize, 8, 1, 8, 1, 8, 1, 8, 1, 1, 1};
+using Form = host::ParameterForm;
+constexpr std::array<Form, 11> kParameterForms{
+    Form::any("COMMON-AREA"),
+    Form::date_or_zero("LISTING-DATE-1", "every date"),
+    Form::any("CURRENCY-OPTION-1"),
+    Form::date_or_zero("LISTING-DATE-2", "a slot not used"),
+    Form::any("CURRENCY-OPTION-2"),
+    Form::date_or_zero("LISTING-DATE-3", "a slot not used"),
+    Form::any("CURRENCY-OPTION-3"),
+    Form::date_or_zero("LISTING-DATE-4", "a slot not used"),
+    Form::any("PARAMETER-9"),
+    Form::any("LISTING-ORDER"),
+    Form::any("CONSISTENCY-SWITCH"),
+};
 
 // Fields of FDULA17, the origins: company and the two origin codes, then
 // the origin's name.
@@ -133,6 +147,7 @@ Oquzt13a::Oquzt13a(host::Runtime& runtime)
 }
 
 std::span<const std::size_t> Oquzt13a::parameter_sizes() const { return kParameterSizes; }
+std::span<const host::ParameterForm> Oquzt13a::parameter_forms() const { return kParameterForms; }
 
 void Oquzt13a::main(host::Params params) {
   locate_sql_run_time_once();

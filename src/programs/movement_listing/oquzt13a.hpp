@@ -51,6 +51,7 @@ class Oquzt13a final : public host::Program {
   explicit Oquzt13a(host::Runtime& runtime);
 
   std::span<const std::size_t> parameter_sizes() const override;
+  std::span<const host::ParameterForm> parameter_forms() const override;
   void main(host::Params params) override;
 
   // The report output of the last run: its text file and spool line file.

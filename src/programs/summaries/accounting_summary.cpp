@@ -114,6 +114,7 @@ AccountingSummary::AccountingSummary(host::Runtime& runtime, const summary::Prof
 }
 
 std::span<const std::size_t> AccountingSummary::parameter_sizes() const { return parameter_sizes_; }
+std::span<const host::ParameterForm> AccountingSummary::parameter_forms() const { return profile_.parameter_forms; }
 
 void AccountingSummary::bind_parameters(host::Params params) {
   selection_.filters = true;

@@ -104,6 +104,12 @@ enum class Close {
 // The parameters of a summary call: CASH-BOX-MODE X(1), CODE-FILTER X(3),
 // CASH-BOX-FILTER 9(8).
 inline constexpr std::array<std::size_t, 4> kParameterSizes{core::ca::kSize, 1, 3, 8};
+inline constexpr std::array<host::ParameterForm, 4> kParameterForms{
+    host::ParameterForm::any("COMMON-AREA"),
+    host::ParameterForm::any("CASH-BOX-MODE"),
+    host::ParameterForm::digits("CODE-FILTER", "all movements"),
+    host::ParameterForm::digits("CASH-BOX-FILTER", "all movements"),
+};
 
 struct Profile {
   std::string_view program_id;         // the process log's program, "OQUZT14A"
@@ -119,6 +125,7 @@ struct Profile {
   // read left it.
   std::optional<std::uint16_t> movement_close_key_number;
   std::span<const std::size_t> parameter_sizes = kParameterSizes;
+  std::span<const host::ParameterForm> parameter_forms = kParameterForms;
 };
 
 }  // namespace summary
@@ -128,6 +135,7 @@ class AccountingSummary : public host::Program {
   AccountingSummary(host::Runtime& runtime, const summary::Profile& profile);
 
   std::span<const std::size_t> parameter_sizes() const override;
+  std::span<const host::ParameterForm> parameter_forms() const override;
   void main(host::Params params) override;
 
  protected:

@@ -31,6 +31,12 @@ namespace opcode = frame::opcode;
 // COMMON-AREA, a parameter never read, POSTING-SWITCH, POSTING-MODE,
 // POSTING-VOUCHER-TYPE, CASH-BOX-MODE.
 constexpr std::array<std::size_t, 6> kDefinitiveParameterSizes{ca::kSize, 0, 1, 1, 1, 1};
+// Every parameter of the definitive run is a flag or a code of any value.
+constexpr std::array<host::ParameterForm, 6> kDefinitiveParameterForms{
+    host::ParameterForm::any("COMMON-AREA"),         host::ParameterForm::any("PARAMETER-2"),
+    host::ParameterForm::any("POSTING-SWITCH"),      host::ParameterForm::any("POSTING-MODE"),
+    host::ParameterForm::any("POSTING-VOUCHER-TYPE"), host::ParameterForm::any("CASH-BOX-MODE"),
+};
 
 constexpr std::string_view kPostedDaysProgram = "OQUZT16";
 constexpr std::string_view kChangingProgram = "GLAKT29";
@@ -65,6 +71,7 @@ const summary::Profile& oquzt16a_profile() {
                  C::kJournalEntries, C::kOfficeNames},
       .movement_close_key_number = 9999,
       .parameter_sizes = kDefinitiveParameterSizes,
+      .parameter_forms = kDefinitiveParameterForms,
   };
   return profile;
 }
