@@ -17,6 +17,7 @@
 #include "core/calendar.hpp"
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
+#include "host/text_file.hpp"
 #include "programs/registry.hpp"
 #include "suite/common_area_builder.hpp"
 #include "suite/dictionary.hpp"
@@ -216,6 +217,15 @@ void check_forms(const std::string& name, const std::vector<host::ParameterForm>
   }
 }
 
+// LOCATION as a path from the installation's folder ROOT when it lies under
+// it, else as it stands.
+fs::path relative_to(const fs::path& location, const fs::path& root) {
+  std::error_code error;
+  const fs::path relative = fs::relative(location, root, error);
+  if (error || relative.empty() || *relative.begin() == "..") return location;
+  return relative;
+}
+
 int exit_status(std::int32_t return_code) {
   return return_code >= 0 && return_code <= 255 ? return_code : 255;
 }
@@ -359,7 +369,7 @@ std::size_t dictionary_entries(Installation& installation) {
 
 }  // namespace
 
-Installation::Installation(const fs::path& root, host::Clock* clock) {
+Installation::Installation(const fs::path& root, host::Clock* clock) : root_(root) {
   if (!fs::is_regular_file(root / suite::kSettingsFileName)) {
     throw UsageError(fmt::format("{} is not an oquz installation (no {}); make one with: oquz init DIR",
                                  root.string(), suite::kSettingsFileName));
@@ -504,8 +514,14 @@ int run_program(Installation& installation, const std::string& name_text, const 
   for (std::string& buffer : buffers) params.emplace_back(buffer.data(), buffer.size());
 
   const std::size_t errors_before = installation.services().log().errors_added();
+  const std::size_t reports_before = installation.runtime().text_files().reports().size();
   const std::int32_t return_code = installation.runtime().run(name, host::Params(params));
   const std::size_t errors = installation.services().log().errors_added() - errors_before;
+  const std::vector<fs::path> reports = installation.runtime().text_files().reports();
+  for (std::size_t i = reports_before; i < reports.size(); ++i) {
+    io.err << "oquz: " << name << " wrote its text report to "
+           << core::terminal_safe(relative_to(reports[i], installation.root()).string()) << '\n';
+  }
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }

@@ -52,6 +52,7 @@ class Installation {
   explicit Installation(const std::filesystem::path& root, host::Clock* clock = nullptr);
   ~Installation();
 
+  const std::filesystem::path& root() const { return root_; }
   const suite::Settings& settings() const { return settings_; }
   recman::RecordManager& store() { return *store_; }
   host::Runtime& runtime() { return *runtime_; }
@@ -60,6 +61,7 @@ class Installation {
   suite::SuiteServices& services() { return *services_; }
 
  private:
+  std::filesystem::path root_;
   suite::Settings settings_;
   host::SystemClock system_clock_;
   host::Clock* clock_;

@@ -36,6 +36,16 @@ void TextFiles::fail_staged_writes(std::string name_end) {
   failing_staged_name_end_ = std::move(name_end);
 }
 
+void TextFiles::note_report(std::filesystem::path location) {
+  std::lock_guard lock(mutex_);
+  reports_.push_back(std::move(location));
+}
+
+std::vector<std::filesystem::path> TextFiles::reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
 bool TextFiles::staged_write_fails(const std::string& canonical) const {
   std::lock_guard lock(mutex_);
   const std::string& end = failing_staged_name_end_;

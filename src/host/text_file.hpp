@@ -68,6 +68,10 @@ class TextFiles {
   // A test seam: every write to a staged file whose canonical name ends with
   // NAME_END fails with status "30" from now on (an empty NAME_END: none).
   void fail_staged_writes(std::string name_end);
+  // The text reports opened in this runtime, in order: the report output
+  // notes each one, so that the command line can say where it went.
+  void note_report(std::filesystem::path location);
+  std::vector<std::filesystem::path> reports() const;
 
  private:
   friend class TextFile;
@@ -78,6 +82,7 @@ class TextFiles {
   mutable std::mutex mutex_;
   std::vector<TextFile*> open_;
   std::string failing_staged_name_end_;
+  std::vector<std::filesystem::path> reports_;
 };
 
 class TextFile {

@@ -258,6 +258,7 @@ void ReportOutput::open_text_file(Area common) {
   text_file_open_flag_ = '1';
   // The run goes on (its lines still reach the spool), but a text report
   // that cannot be written is told, not left out in silence.
+  if (opened == host::kFileOk) owner_.runtime().text_files().note_report(text_file_.location());
   if (opened != host::kFileOk) {
     errors_.report_keep_loaded(common, kTextFileLabel, opcode::kOpen, frame::file_status_number(opened));
   }

@@ -157,9 +157,25 @@ TEST_F(ExitStatus, LookUpsThatFindNothingAreNoErrors) {
     SCOPED_TRACE(program[0]);
     const OquzOutcome outcome = run(program);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
+    // Nothing told but where the report went.
+    const std::string told = "oquz: " + program[0] + " wrote its text report to drives/C/TARQ/TEXTOS/00000001/";
+    ASSERT_EQ(outcome.err.substr(0, told.size()), told) << outcome.err;
+    ASSERT_EQ(lines(outcome.err), 1) << outcome.err;
+    const std::size_t path = outcome.err.find("drives/");
+    const fs::path report = fs::path(home()) / outcome.err.substr(path, outcome.err.size() - 1 - path);
+    EXPECT_TRUE(fs::is_regular_file(report)) << report;
   }
   EXPECT_FALSE(fs::exists(fs::path(home()) / "log" / "errors.log")) << errors_log();
+}
+
+TEST_F(ExitStatus, ARunWithoutATextReportTellsNothing) {
+  install(4);
+  const OquzOutcome outcome = oquz({"-C", home(), "run", "OQUZT14A", "N", "000", "00000000", "--ca",
+                                    std::string("CA-PROCESS-DATE=") + kAccountingDay, "--ca",
+                                    "CA-TEXT-REPORT-SWITCH=N"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_FALSE(fs::exists(fs::path(home()) / "drives" / "C" / "TARQ"));
 }
 
 TEST_F(ExitStatus, AnArgumentNotOfItsFormIsRefusedBeforeAnythingRuns) {
