@@ -24,9 +24,14 @@ if [ -e "$home" ] || [ -L "$home" ]; then
     exit 2
   fi
 fi
+# Two runs side by side (into two folders) build one after the other.
+mkdir -p build
+exec 9>build/.run.lock
+flock 9
 ./scripts/setup.sh
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/normal -j"$(nproc)" --target oquz >/dev/null
+flock -u 9
 export OQUZ="$PWD/build/normal/oquz"
 rm -rf "$home"
 "$OQUZ" init "$home"

@@ -8,6 +8,9 @@
 # the export, and the export file shown.
 set -euo pipefail
 day=20261130
+# Scratch files of this step in a folder of its own, removed on the way out.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 # Text padded with spaces to a width, as hexadecimal.
 text() { printf "%-${2}.${2}s" "$1" | od -An -tx1 -v | tr -d ' \n'; }
@@ -46,8 +49,8 @@ movement 003 003 05 2 002 0302 0000 3 001 000012345 000103 "RETIRO DE AHORROS"  
 movement 003 004 01 1 000 0401 0000 1 ""  00000123  000104 "PAGO DE CREDITO"    012 "1234567890" 0000004711 000 0 80000 4550
 movement 003 005 01 2 000 0501 0007 3 ""  00000000  000105 "COMPRA DE PAPELERIA" "" ""           ""         000 3500
 movement 003 008 05 1 000 0801 0000 3 ""  00000000  000106 "COMPRA DE DOLARES"  ""  "00000777"   ""         002 0 40000
-} > /tmp/oquz-cash.hex
-"$OQUZ" load OQUZA10 --hex < /tmp/oquz-cash.hex
+} > "$scratch/cash.hex"
+"$OQUZ" load OQUZA10 --hex < "$scratch/cash.hex"
 
 # The names: office, cashier, client, saver, operation type of the sundry
 # section, savings product, concept, currency and the foreign-currency
@@ -62,9 +65,8 @@ printf '%-7s%-30s\n' 0001002 "AHORRO A LA VISTA" | "$OQUZ" load OBRUA50
 printf '%-8s%-25s\n' 00010007 "UTILES DE OFICINA" | "$OQUZ" load OMYZA10
 printf '%-7s%-20s\n' 0001002 "DOLARES" | "$OQUZ" load FDULA15
 printf '%-58s%-30s%-20s\n' "0001${day}002" "JORGE RAMIREZ" 00000777 | "$OQUZ" load OWIBA02
-credit=$(sed -n 4p /tmp/oquz-cash.hex)
+credit=$(sed -n 4p "$scratch/cash.hex")
 echo "${credit:0:158}$(text 000000000004711 15)$(text 000000000000000 15)" | "$OQUZ" load OMYZA45 --hex
-rm -f /tmp/oquz-cash.hex
 
 "$OQUZ" run OQUZT10A "$day" "$day" N N 000 --ca CA-PROCESS-DATE=$day --ca "CA-OPTION-TITLE=CAJA DIARIO"
 report=$(find "$OQUZ_HOME/drives" -type f -name 'CAJA*' | head -n 1)

@@ -4,7 +4,8 @@
 # day's counters of voucher type "R" are loaded first (the last number given
 # in each office: 41 and 7). Shown: the text report, the entries posted to
 # FDULA02, the counters of FDULA06 and the posted-day mark of FDULA192. Then
-# the same day again: refused (exit status 1), nothing posted twice.
+# the same day again: refused (exit status 1, the refusal shown as the
+# expected answer), nothing posted twice.
 set -euo pipefail
 day=20261130
 
@@ -39,9 +40,9 @@ echo "-- FDULA06, the counters (the last number at bytes 49-52)"
 echo "-- FDULA192, the posted days"
 "$OQUZ" dump FDULA192 --hex
 
-echo "-- the same day again"
-if post; then
+echo "-- the same day again: the expected answer is a refusal (the day is posted), exit status 1"
+if post 2>&1; then
   echo "the day was posted twice" >&2
   exit 1
 fi
-echo "refused; FDULA02 still holds $( ("$OQUZ" dump FDULA02 2>/dev/null || true) | wc -l) entries"
+echo "refused as expected; FDULA02 still holds $( ("$OQUZ" dump FDULA02 2>/dev/null || true) | wc -l) entries"

@@ -83,6 +83,7 @@ struct Runtime::Impl {
 
   std::mutex hooks_mutex;
   std::vector<std::function<void()>> run_end_hooks;
+  std::function<void(std::string_view)> message_sink;
 
   ProgramSlot* find(std::string_view name) const {
     std::lock_guard lock(registry_mutex);
@@ -226,8 +227,14 @@ void Runtime::cancel(std::string_view name) {
 }
 
 void Runtime::show_message(std::string_view text) {
+  if (impl_->message_sink) {
+    impl_->message_sink(text);
+    return;
+  }
   std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(text).c_str());
 }
+
+void Runtime::set_message_sink(std::function<void(std::string_view)> sink) { impl_->message_sink = std::move(sink); }
 
 void Runtime::preload(std::string_view library) {
   std::lock_guard lock(impl_->record_mutex);

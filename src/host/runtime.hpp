@@ -75,7 +75,10 @@ class Runtime {
   void cancel(std::string_view name);
   // Shows TEXT on standard error as one line beginning "oquz: ", any
   // control byte as \xNN: what a program tells the user of a run it refuses.
+  // With a message sink set (the suite's error report), the sink tells it
+  // instead, so that the error log keeps it too.
   void show_message(std::string_view text);
+  void set_message_sink(std::function<void(std::string_view)> sink);
   // Recorded in order, nothing else.
   void preload(std::string_view library);
   const std::vector<std::string>& preloads() const;

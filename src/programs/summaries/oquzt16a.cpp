@@ -120,10 +120,8 @@ bool Oquzt16a::before_open_report(Area common) {
   process_day_ = core::day_of_month(date);
   const recman::Status status = read_posted_days(common);
   if (status == recman::Status::kOk && day_already_posted()) {
-    // The posted-day record holds the day's "X": reported to the suite's
-    // error report as a posting of a day posted already (the label, a
-    // get-equal, a duplicate), and told to the user as what it is.
-    errors().report(common, kPostedDaysLabel, opcode::kGetEqual, recman::Status::kDuplicateKey);
+    // The posted-day record holds the day's "X": the refusal is told once,
+    // as what it is (on standard error and in the error log).
     runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is marked posted by an earlier "
                                        "definitive run ({}); nothing was printed or posted",
                                        oquzt16a_profile().program_id, core::day_of_month(date), core::month_of(date), core::year_of(date),

@@ -424,13 +424,13 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(error_flag(), "1");
   EXPECT_EQ(snapshot(), posted);
-  // Reported to the suite's error report as FDULA192, get-equal, status 5,
-  // and told to the user as a posted day.
-  EXPECT_NE(shown.find("FDULA192"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier "
-                       "definitive run (FDULA192); nothing was printed or posted\n"),
-            std::string::npos)
-      << shown;
+  // Told once, as a posted day, on standard error and in the error log.
+  const std::string refusal = "OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier "
+                              "definitive run (FDULA192); nothing was printed or posted";
+  EXPECT_EQ(shown, "oquz: " + refusal + "\n");
+  const std::string logged = log_text("errors.log");
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_NE(logged.find(" " + refusal + "\n"), std::string::npos) << logged;
 
   // The next day adds its flag (and posts the file's movements again).
   set(ca::kProcessDate, "20230306");
