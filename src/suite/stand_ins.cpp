@@ -78,17 +78,11 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
   detail::register_service_programs(runtime, services);
   detail::register_account_edit_programs(runtime, services);
   std::weak_ptr<SuiteServices> weak = services;
+  runtime.set_error_report([weak, &runtime](std::string_view text) {
+    if (auto live = weak.lock()) detail::report_error(*live, runtime, text);
+  });
   runtime.add_run_end_hook([weak] {
     if (auto live = weak.lock()) live->log().flush();
-  });
-  // What a program tells the user of a run it refuses is an error of the
-  // run: told as the error report tells it, in the error log too.
-  runtime.set_message_sink([weak, &runtime](std::string_view text) {
-    if (auto live = weak.lock()) {
-      detail::report_error(*live, runtime, text);
-    } else {
-      std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(text).c_str());
-    }
   });
   return services;
 }
