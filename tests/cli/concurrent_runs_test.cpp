@@ -22,20 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace oquz::testing;
 
-// A fresh copy of the installation BASE at TRIAL (the store is closed).
-std::string copy_installation(const fs::path& base, const fs::path& trial) {
-  fs::remove_all(trial);
-  fs::copy(base, trial, fs::copy_options::recursive);
-  return trial.string();
-}
-
-std::string dump(const std::string& home, const std::string& file, const fs::path& scratch, bool as_hex = false) {
-  std::vector<std::string> args{"-C", home, "dump", file};
-  if (as_hex) args.push_back("--hex");
-  const auto [status, text] = oquz(args, scratch);
-  return status == 0 ? text : std::string();
-}
-
 TEST(ConcurrentRuns, TwoDefinitivePostingsOfOneDayPostItOnce) {
   // A run long enough (well past the store's busy timeout) that the later
   // run's begin waits for the first run's transaction to end.

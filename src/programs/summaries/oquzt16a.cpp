@@ -98,32 +98,37 @@ void Oquzt16a::fail(Area common) {
 }
 
 // The start of a run: nothing of the run before (an open transaction, a
-// voucher taken); the begin; then the day must be a calendar date not yet
-// posted, or the run ends before anything is printed, numbered or posted.
+// voucher taken, the days checked); the begin; then the process day must be
+// a calendar date not yet posted for the run's company, or the run ends
+// before anything is printed, numbered or posted.
 bool Oquzt16a::before_open_report(Area common) {
   transaction_.start_run();
   voucher_taken_ = '0';
+  movement_days_.clear();
   if (!transaction_.begin(common, access())) return false;
-
   const auto date = static_cast<std::uint32_t>(digits_of(common, ca::kProcessDate));
+  return day_not_posted(common, core::read_text(at(ConstArea(common), ca::kCompanyCode)), date);
+}
+
+bool Oquzt16a::day_not_posted(Area common, std::string_view company, std::uint32_t date) {
+  const std::string_view program = oquzt16a_profile().program_id;
   if (!core::is_valid_date(date)) {
+    runtime().show_message(fmt::format("{}: the date {:08} of company {} is no calendar date and cannot be marked "
+                                       "posted; the run was aborted and nothing of it was kept",
+                                       program, date, company));
     fail(common);
     return false;
   }
-  process_day_ = core::day_of_month(date);
-  const recman::Status status = read_posted_days(common);
-  if (status == recman::Status::kOk && day_already_posted()) {
-    // The posted-day record holds the day's "X": reported to the suite's
-    // error report as a posting of a day posted already (the label, a
-    // get-equal, a duplicate), and told to the user as what it is.
-    errors().report(common, kPostedDaysLabel, opcode::kGetEqual, recman::Status::kDuplicateKey);
-    runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is marked posted by an earlier "
-                                       "definitive run ({}); nothing was printed or posted",
-                                       oquzt16a_profile().program_id, core::day_of_month(date), core::month_of(date), core::year_of(date),
-                                       core::read_text(at(ConstArea(common), ca::kCompanyCode)), kPostedDaysLabel));
+  const recman::Status status = read_posted_days(common, company, date);
+  if (status == recman::Status::kOk && day_marked(core::day_of_month(date))) {
+    runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is posted already ({}); the "
+                                       "run was aborted and nothing of it was kept",
+                                       program, core::day_of_month(date), core::month_of(date), core::year_of(date),
+                                       company, kPostedDaysLabel));
     fail(common);
     return false;
   }
+  // Another refusal has been told by the file program.
   if (status != recman::Status::kOk && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) {
     fail(common);
     return false;
@@ -131,7 +136,19 @@ bool Oquzt16a::before_open_report(Area common) {
   return true;
 }
 
-void Oquzt16a::at_break(Area /*common*/, BreakLevel /*level*/) { voucher_taken_ = '0'; }
+// Each company and date once, at the break that opens its first group: the
+// entries of the groups before it are inserted already, its own not yet.
+void Oquzt16a::check_movement_day(Area common) {
+  const auto date = static_cast<std::uint32_t>(current_date());
+  std::pair<std::string, std::uint32_t> day{std::string(current_company()), date};
+  if (movement_days_.count(day) != 0) return;
+  if (day_not_posted(common, day.first, date)) movement_days_.insert(std::move(day));
+}
+
+void Oquzt16a::at_break(Area common, BreakLevel /*level*/) {
+  voucher_taken_ = '0';
+  check_movement_day(common);
+}
 
 // Without summary entries a number not taken is tried again at the next
 // account line; with them, an entry would carry a number not given: the
@@ -247,7 +264,7 @@ void Oquzt16a::read_refused(Area common, bool first_read, recman::Status status)
 
 void Oquzt16a::end_of_run_steps(report::EndOfRunSteps& steps) {
   steps.before_settlement = [this](Area common) {
-    if (core::read_text(at(ConstArea(common), ca::kErrorFlag)) == std::string_view("0")) mark_day_posted(common);
+    if (core::read_text(at(ConstArea(common), ca::kErrorFlag)) == std::string_view("0")) mark_days_posted(common);
   };
   steps.settlement = report::Settlement::kEndOrAbort;
   steps.transaction = &transaction_;
@@ -257,44 +274,62 @@ void Oquzt16a::end_of_run_steps(report::EndOfRunSteps& steps) {
 // ---------------------------------------------------------------------------
 // The posted days.
 
-recman::Status Oquzt16a::read_posted_days(Area common) {
+recman::Status Oquzt16a::read_posted_days(Area common, std::string_view company, std::uint32_t date) {
   Area record(posted_days_);
-  core::write_text(at(record, P::kCompany), core::read_text(at(ConstArea(common), ca::kCompanyCode)));
-  core::write_digits(at(record, P::kYearMonth), digits_of(common, ca::kProcessDate) / 100);
+  core::write_text(at(record, P::kCompany), company);
+  core::write_digits(at(record, P::kYearMonth), date / 100);
   core::write_text(at(record, P::kProgram), kPostedDaysProgram);
   access().prepare(opcode::kGetEqual, 0, frame::kOpenModeNormal);
   access().call(*this, fdula192_, common, record);
   return access().status();
 }
 
-bool Oquzt16a::day_already_posted() const {
-  return at(ConstArea(posted_days_), P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] == 'X';
+bool Oquzt16a::day_marked(int day) const {
+  return at(ConstArea(posted_days_), P::kDayFlags)[static_cast<std::size_t>(day - 1)] == 'X';
 }
 
-// MARK-DAY-POSTED: the day's flag "X" in the month's record, inserted or
-// updated, with its change-log record; a refusal fails the run.
-void Oquzt16a::mark_day_posted(Area common) {
-  const recman::Status status = read_posted_days(common);
+// MARK-DAY-POSTED of the process day for the run's company, as the first
+// mark; then each company and month of the movements with the days of it
+// that are not marked yet (the process day's record read again).
+void Oquzt16a::mark_days_posted(Area common) {
+  const auto date = static_cast<std::uint32_t>(digits_of(common, ca::kProcessDate));
+  mark_month(common, core::read_text(at(ConstArea(common), ca::kCompanyCode)), date / 100,
+             {core::day_of_month(date)});
+  for (auto it = movement_days_.begin(); it != movement_days_.end() && !ending();) {
+    const std::string& company = it->first;
+    const std::uint32_t year_month = it->second / 100;
+    std::vector<int> days;
+    for (; it != movement_days_.end() && it->first == company && it->second / 100 == year_month; ++it) {
+      days.push_back(core::day_of_month(it->second));
+    }
+    mark_month(common, company, year_month, days);
+  }
+}
+
+void Oquzt16a::mark_month(Area common, std::string_view company, std::uint32_t year_month,
+                          const std::vector<int>& days) {
+  const recman::Status status = read_posted_days(common, company, year_month * 100 + 1);
   Area record(posted_days_);
-  if (status == recman::Status::kNotOpen || status == recman::Status::kNotFound) {
+  Area flags = at(record, P::kDayFlags);
+  const bool found = status == recman::Status::kOk;
+  if (!found && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) return fail(common);
+  if (!found) {
     const std::string key(core::read_text(at(ConstArea(record), P::kKey)));
     std::fill(record.begin(), record.end(), ' ');
     core::write_text(at(record, P::kKey), key);
-    at(record, P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] = 'X';
-    stamp_posted_days(common);
-    access().prepare(opcode::kInsert, 0, frame::kOpenModeNormal);
-    access().call(*this, fdula192_, common, record);
-    if (!access().status_ok()) return fail(common);
-    return write_change_log(common, frame::kChangeLogInsert);
   }
-  if (status != recman::Status::kOk) return fail(common);
-  if (day_already_posted()) return;
-  at(record, P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] = 'X';
+  bool changed = false;
+  for (int day : days) {
+    if (day_marked(day)) continue;
+    flags[static_cast<std::size_t>(day - 1)] = 'X';
+    changed = true;
+  }
+  if (!changed) return;
   stamp_posted_days(common);
-  access().prepare(opcode::kUpdate, 0, frame::kOpenModeNormal);
+  access().prepare(found ? opcode::kUpdate : opcode::kInsert, 0, frame::kOpenModeNormal);
   access().call(*this, fdula192_, common, record);
   if (!access().status_ok()) return fail(common);
-  write_change_log(common, frame::kChangeLogUpdate);
+  write_change_log(common, found ? frame::kChangeLogUpdate : frame::kChangeLogInsert);
 }
 
 void Oquzt16a::stamp_posted_days(Area common) {

@@ -109,6 +109,15 @@ class Definitive : public SummaryTest {
            packed(static_cast<std::int64_t>(ca_digits(ca::kProcessDate)), 5, false);
   }
 
+  // Every posted-day mark taken away (the file removed), as if the
+  // accounting module had reopened the days: the movement file may be
+  // posted again.
+  void forget_posted_days() {
+    runtime_->cancel("FDULA192");
+    const Status removed = store_->remove(canonical_of("FDULA192"));
+    ASSERT_TRUE(removed == Status::kOk || removed == Status::kFileNotFound);
+  }
+
   std::int64_t counter(std::string_view office) {
     for (const std::string& r : records_of("FDULA06")) {
       if (r.substr(4, 3) == office) return core::read_packed(ConstArea(r).subspan(49, 4));
@@ -252,6 +261,7 @@ TEST_F(Definitive, VoucherNumbersPerOfficeDayCurrencyAndCashBox) {
   add({.date = 20230307, .account = "1101", .cents = 100, .cash_box = 1});
   add({.date = 20230307, .account = "1101", .cents = 100, .cash_box = 2});
   set(ca::kProcessDate, "20230307");
+  forget_posted_days();
   (void)definitive("S", "R", "S");
   EXPECT_EQ(error_flag(), "0");
   // Path 7: cash box 1 (one day), 2 (one day), 1234 (three groups).
@@ -312,7 +322,7 @@ TEST_F(Definitive, TheMarkIsInsertedThenUpdatedWithItsChangeLogRecords) {
 }
 
 // "N" reads key path 6, any other mode key path 7; only "S" breaks by cash
-// box. Every mode marks the day.
+// box. Every mode marks the process day and the movements' day.
 TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
   add_office("0001", "001", "OFICINA CENTRAL");
   add_account("0001", "1101", "CAJA GENERAL");
@@ -342,12 +352,13 @@ TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
       {"X", "20230307",
        {first, trimmed(account_text("2.00", "2.1.01 BANCOS [00001]")),
         trimmed(account_text("4.00", "1.1.01 CAJA GENERAL [00001]"))},
-       {5, 6, 7},
+       {5, 7},
        1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     set(ca::kProcessDate, c.date);
+    forget_posted_days();
     const SummaryRun run = definitive("N", " ", c.mode);
     EXPECT_EQ(error_flag(), "0");
     std::vector<std::string> lines;
@@ -363,11 +374,12 @@ TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
 }
 
 TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
-  standard_day();
-  // Day 1 posted, so that day 5 updates the month's record.
+  // Day 1 posted (no movements yet), so that day 5 updates the month's
+  // record.
   set(ca::kProcessDate, "20230301");
   (void)definitive("S", " ");
   ASSERT_EQ(error_flag(), "0");
+  standard_day();
   set(ca::kProcessDate, "20230305");
   struct Case {
     const char* what;
@@ -409,7 +421,7 @@ TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
   // After every aborted run the day posts once.
   (void)definitive("S", " ");
   EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(records_of("FDULA02").size(), 2 * 10u);  // day 1's and day 5's
+  EXPECT_EQ(records_of("FDULA02").size(), 10u);
   EXPECT_EQ(records_of("FDULA192"), std::vector<std::string>{posted_days({1, 5})});
 }
 
@@ -424,22 +436,21 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(error_flag(), "1");
   EXPECT_EQ(snapshot(), posted);
-  // Reported to the suite's error report as FDULA192, get-equal, status 5,
-  // and told to the user as a posted day.
-  EXPECT_NE(shown.find("FDULA192"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier "
-                       "definitive run (FDULA192); nothing was printed or posted\n"),
-            std::string::npos)
-      << shown;
+  // Told once, through the error report, as a posted day.
+  EXPECT_EQ(shown, "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is posted already (FDULA192); the run was "
+                   "aborted and nothing of it was kept\n");
+  EXPECT_NE(log_text("errors.log").find("OQUZT16A: the day 05/03/2023 of company 0001 is posted already"),
+            std::string::npos);
 
-  // The next day adds its flag (and posts the file's movements again).
+  // The next day is refused too: the file's movements are of the 5th.
   set(ca::kProcessDate, "20230306");
   (void)definitive("S", " ");
-  EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(records_of("FDULA192").at(0).substr(30, 31), "    XX" + std::string(25, ' '));
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), posted);
 
   // A run without a transaction of its own sends no TRANSAC call: a refused
   // begin, end or abort would fail it.
+  forget_posted_days();
   set(ca::kProcessDate, "20230307");
   set(ca::kTransactionSwitch, "2");
   for (std::uint16_t op : {19, 20, 21}) store_->inject_fault(FaultRule{"", op, Status::kIoError, 1, 0});
@@ -449,6 +460,7 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   set(ca::kTransactionSwitch, " ");
 
   // A print-only run whose number fails shows no number of the run before.
+  forget_posted_days();
   set(ca::kProcessDate, "20230308");
   store_->inject_fault(FaultRule{"FDULA06.DAT", 5, Status::kIoError, 100, 0});
   const SummaryRun print_only = definitive("N", " ");
