@@ -120,7 +120,7 @@ Oquzt06a::Oquzt06a(host::Runtime& runtime, std::optional<suite::PostingSettings>
       errors_(*this),
       resolver_(*this, errors_),
       log_(*this, kProgramId),
-      transaction_(*this),
+      transaction_(*this, kProgramId),
       change_log_(*this, errors_),
       report_(*this, access_, errors_, resolver_),
       end_of_run_(*this, access_, report_, log_),
@@ -189,7 +189,16 @@ void Oquzt06a::run(Area common) {
   crediting_report_.start_run(common);
   report_.text_write_switch() = '1';
 
-  if (!driver_loop(common)) fail(common);
+  if (!driver_loop(common)) {
+    tell_cause(common);
+    fail(common);
+  }
+}
+
+void Oquzt06a::tell_cause(Area common) {
+  if (cause_told_) return;
+  cause_told_ = true;
+  errors_.report_refusal(common, last_call_label_, last_call_operation_, last_call_status_);
 }
 
 // What a run must not inherit from the run before in the loaded program:
@@ -200,6 +209,8 @@ void Oquzt06a::start_run(Area common) {
   (void)common;
   transaction_.start_run();
   kind_totals_.clear();
+  last_call_status_ = Status::kOk;
+  cause_told_ = false;
   const Area office = office_.record();
   core::fill_spaces(at(office, OfficeRecord::kOfficeCode));
   core::write_text(at(office, OfficeRecord::kOfficePostingOffice), "000");
@@ -479,7 +490,12 @@ bool Oquzt06a::month_scan(Area common) {
 // the movement with what follows it, and the account in memory.
 bool Oquzt06a::credit(Area common, std::string_view history_type, std::uint32_t period_end_date) {
   if (!operation_number_.taken()) {
-    if (!operation_number_.take(common, access_)) return false;
+    if (!operation_number_.take(common, access_)) {
+      last_call_label_ = "OMYZA05";
+      last_call_operation_ = operation_number_.last_operation();
+      last_call_status_ = access_.status();
+      return false;
+    }
     entry_area_.set_voucher_number(operation_number_.number());
   }
   if (!write_incentive_movement(common, history_type, period_end_date)) return false;
@@ -495,6 +511,7 @@ bool Oquzt06a::print_and_total(Area common) {
 }
 
 bool Oquzt06a::not_held(std::string_view field) {
+  cause_told_ = true;
   const ConstArea key = at(ConstArea(account_.bytes), SavingsAccountRecord::kSavingsAccountKey);
   const auto part = [&](core::Field f) { return core::read_text(at(key, f)); };
   runtime().show_message(fmt::format(
@@ -663,7 +680,8 @@ bool Oquzt06a::send_posting_request(Area common) {
                       Area(posting_code_), Area(posting_arg15_), Area(movement_program_name_)});
   cancel(fdulr04_.name());
   // A request the poster refuses would lose its legs: the run fails as on a
-  // refused write.
+  // refused write. The poster has told why.
+  if (answer != 0) cause_told_ = true;
   return answer == 0;
 }
 
@@ -685,7 +703,10 @@ recman::Status Oquzt06a::file_call(Area common, host::CallSite& site, std::uint1
   access_.prepare(operation, 0, mode);
   const std::vector<Area> keys = area.key_areas();
   frame::call_file_program(*this, site, common, access_.fields(), area.record(), keys);
-  return access_.status();
+  last_call_label_ = site.name();
+  last_call_operation_ = operation;
+  last_call_status_ = access_.status();
+  return last_call_status_;
 }
 
 bool Oquzt06a::write_logged(Area common, host::CallSite& site, std::uint16_t operation, KeyedArea& area,

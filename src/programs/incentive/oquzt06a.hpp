@@ -130,6 +130,9 @@ class Oquzt06a final : public host::Program {
                     std::string_view label);
   // CA-ERROR-FLAG := "1": the run ends and its transaction is aborted.
   bool fail(Area common);
+  // The cause of a failed run, told once: the refusal of the last file call
+  // where no message has told it yet.
+  void tell_cause(Area common);
   host::CallSite& account_site(ConstArea common);
   // The stamp of a write now.
   WriterStamp stamp(ConstArea common);
@@ -193,6 +196,12 @@ class Oquzt06a final : public host::Program {
 
   // The credit in hand and the group's totals.
   core::Decimal incentive_amount_;
+  // The run's last file call, and whether a message has told why the run
+  // fails.
+  std::string last_call_label_;
+  std::uint16_t last_call_operation_ = 0;
+  recman::Status last_call_status_ = recman::Status::kOk;
+  bool cause_told_ = false;
   oquzt06a::KindTotals kind_totals_;
 
   // The posting's fields.

@@ -37,6 +37,7 @@ constexpr std::string_view kChangingProgram = "GLAKT29";
 constexpr std::string_view kPostedDaysLabel = "FDULA192";
 constexpr std::string_view kSummaryDescription = "RESUMEN DEL DIA";
 constexpr std::int64_t kLargestVoucherNumber = 999'999;  // the six digits an entry carries
+constexpr std::uint16_t kGetGreaterOrEqual = 9;
 
 std::uint64_t digits_of(ConstArea common, core::Field field) { return core::read_digits(at(common, field)); }
 
@@ -72,7 +73,7 @@ const summary::Profile& oquzt16a_profile() {
 std::unique_ptr<host::Program> make_oquzt16a(host::Runtime& runtime) { return std::make_unique<Oquzt16a>(runtime); }
 
 Oquzt16a::Oquzt16a(host::Runtime& runtime)
-    : AccountingSummary(runtime, oquzt16a_profile()), transaction_(*this), change_log_(*this, errors()) {
+    : AccountingSummary(runtime, oquzt16a_profile()), transaction_(*this, oquzt16a_profile().program_id), change_log_(*this, errors()) {
   posted_entry_.fill(' ');
   posted_days_.fill(' ');
   for (std::size_t i = 0; i < entry_keys_.size(); ++i) {
@@ -111,25 +112,20 @@ bool Oquzt16a::before_open_report(Area common) {
 }
 
 bool Oquzt16a::day_not_posted(Area common, std::string_view company, std::uint32_t date) {
-  const std::string_view program = oquzt16a_profile().program_id;
   if (!core::is_valid_date(date)) {
-    runtime().show_message(fmt::format("{}: the date {:08} of company {} is no calendar date and cannot be marked "
-                                       "posted; the run was aborted and nothing of it was kept",
-                                       program, date, company));
+    tell(fmt::format("the date {:08} of company {} is no calendar date and cannot be marked posted", date, company));
     fail(common);
     return false;
   }
   const recman::Status status = read_posted_days(common, company, date);
   if (status == recman::Status::kOk && day_marked(core::day_of_month(date))) {
-    runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is posted already ({}); the "
-                                       "run was aborted and nothing of it was kept",
-                                       program, core::day_of_month(date), core::month_of(date), core::year_of(date),
-                                       company, kPostedDaysLabel));
+    tell(fmt::format("the day {:02}/{:02}/{:04} of company {} is posted already ({})", core::day_of_month(date),
+                     core::month_of(date), core::year_of(date), company, kPostedDaysLabel));
     fail(common);
     return false;
   }
-  // Another refusal has been told by the file program.
   if (status != recman::Status::kOk && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) {
+    errors().report_refusal(common, kPostedDaysLabel, opcode::kGetEqual, status);
     fail(common);
     return false;
   }
@@ -155,35 +151,62 @@ void Oquzt16a::at_break(Area common, BreakLevel /*level*/) {
 // run fails.
 void Oquzt16a::before_account_line(Area common) {
   if (voucher_taken_ == '1') return;
-  if (!take_voucher_number(common) && posts_summary_entries()) fail(common);
+  const Voucher outcome = take_voucher_number(common);
+  if (outcome == Voucher::kTaken || !posts_summary_entries()) return;
+  tell_no_voucher(common, outcome);
+  fail(common);
 }
 
-bool Oquzt16a::take_voucher_number(Area common) {
+void Oquzt16a::tell_no_voucher(Area common, Voucher outcome) {
+  const ConstArea record = voucher_type_record();
+  const std::string counter =
+      fmt::format("the voucher counter of type {} for company {}, office {}, year {} ({})",
+                  std::string_view(&posting_voucher_type_, 1), current_company(), current_office(),
+                  current_date() / 10000, "FDULA06");
+  if (outcome == Voucher::kMissing) return tell("there is no " + counter);
+  if (outcome == Voucher::kExhausted) {
+    return tell(fmt::format("{} is at its last number {}", counter,
+                            core::read_packed(at(record, V::kLastVoucherNumber))));
+  }
+  errors().report_refusal(common, "FDULA06", access_operation_, access().status());
+}
+
+void Oquzt16a::tell(std::string_view cause) {
+  runtime().show_message(fmt::format("{}: {}; the run was aborted and nothing of it was kept",
+                                     oquzt16a_profile().program_id, cause));
+}
+
+Oquzt16a::Voucher Oquzt16a::take_voucher_number(Area common) {
   Area record = voucher_type_record();
   core::write_text(at(record, V::kCompany), current_company());
   core::write_text(at(record, V::kOffice), current_office());
   core::write_digits(at(record, V::kYear), current_date() / 10000);
   core::write_text(at(record, V::kVoucherType), std::string_view(&posting_voucher_type_, 1));
   core::write_packed(at(record, V::kLastVoucherNumber), 1, false);
+  access_operation_ = opcode::kGetEqual;
   access().prepare(opcode::kGetEqual, 0, frame::kOpenModeNormal);
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
-  if (!access().status_ok()) return false;
+  if (access().status() == recman::Status::kNotOpen || access().status() == recman::Status::kNotFound) {
+    return Voucher::kMissing;
+  }
+  if (!access().status_ok()) return Voucher::kRefused;
 
   // The next number is compared before it is stored: a counter at its
   // seven digits' end must not wrap round to zero and give numbers again.
   const std::int64_t next = core::read_packed(at(ConstArea(record), V::kLastVoucherNumber)) + 1;
-  if (next > kLargestVoucherNumber) return false;
+  if (next > kLargestVoucherNumber) return Voucher::kExhausted;
   core::write_packed(at(record, V::kLastVoucherNumber), next, false);
+  access_operation_ = opcode::kUpdate;
   access().prepare(opcode::kUpdate, 0, frame::kOpenModeNormal);
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
-  if (!access().status_ok()) return false;
+  if (!access().status_ok()) return Voucher::kRefused;
 
   voucher_taken_ = '1';
   std::string number = std::to_string(next);
   number.insert(0, 6 - number.size(), '0');
   set_voucher_text("COMPROBANTE : " + std::string(core::read_text(at(ConstArea(record), V::kVoucherType))) + " " +
                    number);
-  return true;
+  return Voucher::kTaken;
 }
 
 // The day-summary entries of the account group just printed: the credit
@@ -252,13 +275,17 @@ void Oquzt16a::after_accumulation(Area common) {
 void Oquzt16a::insert_posted_entry(Area common) {
   access().prepare(opcode::kInsert, 0, frame::kOpenModeNormal);
   frame::call_file_program(*this, journal_entries(), common, access().fields(), posted_entry_, entry_keys_);
-  if (!access().status_ok()) fail(common);
+  if (access().status_ok()) return;
+  errors().report_refusal(common, "FDULA02", opcode::kInsert, access().status());
+  fail(common);
 }
 
 // A first read may find no file (3) or no movement (9): an empty day. Any
 // other refusal leaves the day half summed: the run fails.
 void Oquzt16a::read_refused(Area common, bool first_read, recman::Status status) {
   if (first_read && (status == recman::Status::kNotOpen || status == recman::Status::kEndOfFile)) return;
+  errors().report_refusal(common, movement_program_name(), first_read ? kGetGreaterOrEqual : opcode::kGetNext,
+                          status);
   fail(common);
 }
 
@@ -312,7 +339,10 @@ void Oquzt16a::mark_month(Area common, std::string_view company, std::uint32_t y
   Area record(posted_days_);
   Area flags = at(record, P::kDayFlags);
   const bool found = status == recman::Status::kOk;
-  if (!found && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) return fail(common);
+  if (!found && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) {
+    errors().report_refusal(common, kPostedDaysLabel, opcode::kGetEqual, status);
+    return fail(common);
+  }
   if (!found) {
     const std::string key(core::read_text(at(ConstArea(record), P::kKey)));
     std::fill(record.begin(), record.end(), ' ');
@@ -326,9 +356,13 @@ void Oquzt16a::mark_month(Area common, std::string_view company, std::uint32_t y
   }
   if (!changed) return;
   stamp_posted_days(common);
-  access().prepare(found ? opcode::kUpdate : opcode::kInsert, 0, frame::kOpenModeNormal);
+  const std::uint16_t write = found ? opcode::kUpdate : opcode::kInsert;
+  access().prepare(write, 0, frame::kOpenModeNormal);
   access().call(*this, fdula192_, common, record);
-  if (!access().status_ok()) return fail(common);
+  if (!access().status_ok()) {
+    errors().report_refusal(common, kPostedDaysLabel, write, access().status());
+    return fail(common);
+  }
   write_change_log(common, found ? frame::kChangeLogUpdate : frame::kChangeLogInsert);
 }
 

@@ -72,8 +72,13 @@ class Oquzt16a final : public AccountingSummary {
   // The run fails: CA-ERROR-FLAG "1" and straight to the end of run.
   void fail(Area common);
   bool posts_summary_entries() const { return posting_switch_ != 'N' && posting_mode_ != 'D'; }
-  // TAKE-VOUCHER-NUMBER; true when a number was taken.
-  bool take_voucher_number(Area common);
+  // TAKE-VOUCHER-NUMBER and what became of it.
+  enum class Voucher { kTaken, kMissing, kExhausted, kRefused };
+  Voucher take_voucher_number(Area common);
+  // Why no number could be taken, told once.
+  void tell_no_voucher(Area common, Voucher outcome);
+  // The message of a run that fails for CAUSE, told once.
+  void tell(std::string_view cause);
   void build_summary_entry(Area common);
   // The insert of POSTED-ENTRY into FDULA02; a refusal fails the run.
   void insert_posted_entry(Area common);
@@ -102,6 +107,7 @@ class Oquzt16a final : public AccountingSummary {
   char posting_mode_ = ' ';
   char posting_voucher_type_ = ' ';
   char voucher_taken_ = '0';
+  std::uint16_t access_operation_ = 0;  // the last voucher-counter operation sent
   // The companies and dates of the movements read in this run (checked).
   std::set<std::pair<std::string, std::uint32_t>> movement_days_;
 
