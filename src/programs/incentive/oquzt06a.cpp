@@ -179,6 +179,7 @@ void Oquzt06a::run(Area common) {
   }
 
   report_.set_parameters(kProgramId, "15", "152");
+  report_.stage_text_file();  // kept only with a run that is kept
   report_.open_report(common);
 
   if (!transaction_.begin(common, access_)) return;  // refused: CA-ERROR-FLAG "1"

@@ -162,6 +162,7 @@ class AccountingSummary : public host::Program {
   Selection& selection() { return selection_; }
   frame::AccessSet& access() { return access_; }
   frame::FileErrorReport& errors() { return errors_; }
+  report::ReportOutput& report() { return report_; }
   ConstArea movement() const { return movement_; }
   // The name SVEBR999 gave the movement program for its last call.
   std::string_view movement_program_name() const {

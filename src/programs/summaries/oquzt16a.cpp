@@ -74,6 +74,8 @@ std::unique_ptr<host::Program> make_oquzt16a(host::Runtime& runtime) { return st
 
 Oquzt16a::Oquzt16a(host::Runtime& runtime)
     : AccountingSummary(runtime, oquzt16a_profile()), transaction_(*this, oquzt16a_profile().program_id), change_log_(*this, errors()) {
+  // The text report is kept only with a run that is kept.
+  report().stage_text_file();
   posted_entry_.fill(' ');
   posted_days_.fill(' ');
   for (std::size_t i = 0; i < entry_keys_.size(); ++i) {
@@ -160,12 +162,12 @@ void Oquzt16a::before_account_line(Area common) {
 void Oquzt16a::tell_no_voucher(Area common, Voucher outcome) {
   const ConstArea record = voucher_type_record();
   const std::string counter =
-      fmt::format("the voucher counter of type {} for company {}, office {}, year {} ({})",
+      fmt::format("voucher counter of type {} for company {}, office {}, year {} ({})",
                   std::string_view(&posting_voucher_type_, 1), current_company(), current_office(),
                   current_date() / 10000, "FDULA06");
   if (outcome == Voucher::kMissing) return tell("there is no " + counter);
   if (outcome == Voucher::kExhausted) {
-    return tell(fmt::format("{} is at its last number {}", counter,
+    return tell(fmt::format("the {} is at its last number {}", counter,
                             core::read_packed(at(record, V::kLastVoucherNumber))));
   }
   errors().report_refusal(common, "FDULA06", access_operation_, access().status());

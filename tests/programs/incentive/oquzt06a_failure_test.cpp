@@ -205,9 +205,8 @@ TEST_F(IncentiveRunTest, ASecondRunInTheSameProcessStartsFromItsOwnReset) {
   fault("OBRUA02", 3, Status::kIoError);
   run();
   ASSERT_EQ(get(core::ca::kErrorFlag), "1");
-  const std::vector<std::string> first_text = text_lines();
-  ASSERT_EQ(first_text.size(), 10u);  // the aborted run's text file keeps its lines
-  EXPECT_NE(first_text[1].find("PRACTICAS"), std::string::npos);
+  // The aborted run's text report is withdrawn with it.
+  EXPECT_TRUE(text_lines().empty());
 
   // Second run, another moment, production: A4 and A5 of office 002.
   clock_.set("20261201", "09000000");
@@ -233,6 +232,10 @@ TEST_F(IncentiveRunTest, ASecondRunInTheSameProcessStartsFromItsOwnReset) {
   const std::vector<std::string> lines = spool_lines();
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[1].find("PRACTICAS"), std::string::npos);
+  // Only the second run's text report stands, in production.
+  const std::vector<std::string> text = text_lines();
+  ASSERT_EQ(text.size(), 11u);
+  EXPECT_EQ(text[1].find("PRACTICAS"), std::string::npos);
 }
 
 // After a complete run, a second run of the same date finds no month to

@@ -386,28 +386,42 @@ TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
     FaultRule rule;
     const char* date;
     const char* mode;
+    const char* told;
   } cases[] = {
-      {"refused begin", {"", 19, Status::kIoError, 1, 0}, "20230305", " "},
-      {"first read", {"OQUZA09.DAT", 9, Status::kIoError, 1, 0}, "20230305", " "},
-      {"next read", {"OQUZA09.DAT", 6, Status::kIoError, 1, 2}, "20230305", " "},
-      {"FDULA06 read", {"FDULA06.DAT", 5, Status::kIoError, 1, 0}, "20230305", "R"},
-      {"FDULA06 update", {"FDULA06.DAT", 3, Status::kIoError, 1, 0}, "20230305", "R"},
-      {"FDULA02 insert", {"FDULA02.DAT", 2, Status::kIoError, 1, 3}, "20230305", " "},
-      {"FDULA192 check", {"FDULA192.DAT", 5, Status::kIoError, 1, 0}, "20230305", " "},
-      {"FDULA192 read", {"FDULA192.DAT", 5, Status::kIoError, 1, 1}, "20230305", " "},
-      {"FDULA192 update", {"FDULA192.DAT", 3, Status::kIoError, 1, 0}, "20230305", " "},
-      {"FDULA192 insert", {"FDULA192.DAT", 2, Status::kIoError, 1, 0}, "20230405", " "},
-      {"refused end", {"", 20, Status::kIoError, 1, 0}, "20230305", " "},
+      {"refused begin", {"", 19, Status::kIoError, 1, 0}, "20230305", " ",
+       "OQUZT16A: the run transaction cannot begin: status 2 ("},
+      {"first read", {"OQUZA09.DAT", 9, Status::kIoError, 1, 0}, "20230305", " ", "file OQUZA09: operation 9 "},
+      {"next read", {"OQUZA09.DAT", 6, Status::kIoError, 1, 2}, "20230305", " ", "file OQUZA09: operation 6 "},
+      {"next read answered 4", {"OQUZA09.DAT", 6, Status::kNotFound, 1, 2}, "20230305", " ",
+       "file OQUZA09: operation 6 (get-next) answered status 4 "},
+      {"FDULA06 read", {"FDULA06.DAT", 5, Status::kIoError, 1, 0}, "20230305", "R", "file FDULA06: operation 5 "},
+      {"FDULA06 update", {"FDULA06.DAT", 3, Status::kIoError, 1, 0}, "20230305", "R", "file FDULA06: operation 3 "},
+      {"FDULA02 insert", {"FDULA02.DAT", 2, Status::kIoError, 1, 3}, "20230305", " ", "file FDULA02: operation 2 "},
+      {"FDULA02 duplicate", {"FDULA02.DAT", 2, Status::kDuplicateKey, 1, 3}, "20230305", " ",
+       "file FDULA02: operation 2 (insert) answered status 5 (duplicate key)"},
+      {"FDULA192 check", {"FDULA192.DAT", 5, Status::kIoError, 1, 0}, "20230305", " ", "file FDULA192: operation 5 "},
+      {"FDULA192 read", {"FDULA192.DAT", 5, Status::kIoError, 1, 1}, "20230305", " ", "file FDULA192: operation 5 "},
+      {"FDULA192 update", {"FDULA192.DAT", 3, Status::kIoError, 1, 0}, "20230305", " ",
+       "file FDULA192: operation 3 "},
+      {"FDULA192 insert", {"FDULA192.DAT", 2, Status::kIoError, 1, 0}, "20230405", " ",
+       "file FDULA192: operation 2 "},
+      {"refused end", {"", 20, Status::kIoError, 1, 0}, "20230305", " ",
+       "OQUZT16A: the run transaction cannot end: status 2 ("},
   };
   const auto before = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set(ca::kProcessDate, c.date);
     store_->inject_fault(c.rule);
+    const std::size_t errors_before = log_text("errors.log").size();
     (void)definitive("S", c.mode);
     store_->clear_faults();
     EXPECT_EQ(error_flag(), "1");
     EXPECT_EQ(snapshot(), before);
+    // The cause told once, with the file and status or the transaction.
+    const std::string told = log_text("errors.log").substr(errors_before);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
   }
   // A movement program the suite cannot find: the host's error ends the run
   // and the store keeps nothing of it.
