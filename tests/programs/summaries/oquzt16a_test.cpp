@@ -485,6 +485,54 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   EXPECT_EQ(print_only.text[13 + 4], "OFICINA CENTRAL");
 }
 
+// The movements' companies and dates are checked at their first movement
+// and marked at the end, a record per company and month.
+TEST_F(Definitive, EveryCompanyAndDateOfTheMovementsIsCheckedAndMarked) {
+  add_voucher_type("001", 0);
+  insert("FDULA06", "0002001" "2023R" + padded("RESUMEN DIARIO", 37) + packed(0, 4, false) + std::string(20, ' '));
+  add({.date = 20230305, .account = "1101", .cents = 100});
+  add({.date = 20230401, .account = "1101", .cents = 100});
+  add({.company = "0002", .date = 20230305, .account = "1101", .cents = 100});
+  (void)definitive("S", " ");
+  ASSERT_EQ(error_flag(), "0");
+  // The process day's record first (company 0001, March), then the April
+  // one and company 0002's.
+  std::string april = posted_days({1});
+  april.replace(4, 6, "202304");
+  EXPECT_EQ(records_of("FDULA192"), (std::vector<std::string>{posted_days({5}), april, posted_days({5}, "0002")}));
+  const std::vector<std::string> log = records_at(kChangeLogPath);
+  ASSERT_EQ(log.size(), 3u);
+  for (const std::string& record : log) EXPECT_EQ(record.substr(44, 2), frame::kChangeLogInsert);
+
+  // Another process day over the same movements: refused at company 0001's
+  // first movement, before any entry; nothing kept.
+  set(ca::kProcessDate, "20230310");
+  const auto posted = snapshot();
+  ::testing::internal::CaptureStderr();
+  (void)definitive("S", " ");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), posted);
+  EXPECT_NE(shown.find("OQUZT16A: the day 05/03/2023 of company 0001 is posted already (FDULA192)"),
+            std::string::npos)
+      << shown;
+}
+
+// A movement dated on no calendar day cannot be marked: the run is refused.
+TEST_F(Definitive, AMovementOfNoCalendarDateIsRefused) {
+  add_voucher_type("001", 0);
+  add({.date = 20230231, .account = "1101", .cents = 100});
+  const auto before = snapshot();
+  ::testing::internal::CaptureStderr();
+  (void)definitive("S", " ");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(shown.find("OQUZT16A: the date 20230231 of company 0001 is no calendar date and cannot be marked posted"),
+            std::string::npos)
+      << shown;
+}
+
 TEST_F(Definitive, ADayThatIsNoCalendarDateIsRefused) {
   standard_day();
   for (const char* date : {"20230300", "20230332", "20230229"}) {
