@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,14 +39,6 @@ int text_reports(const fs::path& home) {
   if (!fs::exists(home / "drives")) return 0;
   for (const auto& entry : fs::recursive_directory_iterator(home / "drives")) n += entry.is_regular_file();
   return n;
-}
-
-// The installation gives up waiting for the store after a short time.
-void short_retry_bound(const fs::path& home) {
-  const fs::path settings = home / "oquz.toml";
-  std::stringstream text;
-  text << std::ifstream(settings).rdbuf();
-  std::ofstream(settings) << std::regex_replace(text.str(), std::regex("give_up_ms = [0-9]+"), "give_up_ms = 300");
 }
 
 // Runs ARGS while another user's transaction holds the store at HOME.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,18 @@ inline std::string copy_installation(const std::filesystem::path& base, const st
   std::filesystem::remove_all(trial);
   std::filesystem::copy(base, trial, std::filesystem::copy_options::recursive);
   return trial.string();
+}
+
+// The installation at HOME gives up waiting for a busy store after 300 ms.
+inline void short_retry_bound(const std::filesystem::path& home) {
+  const std::filesystem::path settings = home / "oquz.toml";
+  std::stringstream read;
+  read << std::ifstream(settings).rdbuf();
+  std::string text = read.str();
+  const std::string key = "give_up_ms = ";
+  const std::size_t at = text.find(key);
+  if (at != std::string::npos) text.replace(at + key.size(), text.find('\n', at) - at - key.size(), "300");
+  std::ofstream(settings) << text;
 }
 
 // Every record of FILE at HOME (as hexadecimal: AS_HEX), one a line; empty

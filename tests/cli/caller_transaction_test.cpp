@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,11 +87,7 @@ TEST(CallerTransaction, ABeginNotHadWithinTheRetryBoundRefusesTheRun) {
   TempDir scratch;
   const std::string home = (scratch.path() / "x").string();
   ASSERT_TRUE(install_accounting_day(home, scratch.path(), 4));
-  // Give up after a short wait.
-  const fs::path settings = fs::path(home) / "oquz.toml";
-  std::stringstream text;
-  text << std::ifstream(settings).rdbuf();
-  std::ofstream(settings) << std::regex_replace(text.str(), std::regex("give_up_ms = [0-9]+"), "give_up_ms = 300");
+  short_retry_bound(home);
   const std::vector<std::string> before = kept(home, scratch.path());
   const std::string process_log = read_bytes(fs::path(home) / "log" / "process.log");
 

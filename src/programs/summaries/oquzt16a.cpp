@@ -73,7 +73,9 @@ const summary::Profile& oquzt16a_profile() {
 std::unique_ptr<host::Program> make_oquzt16a(host::Runtime& runtime) { return std::make_unique<Oquzt16a>(runtime); }
 
 Oquzt16a::Oquzt16a(host::Runtime& runtime)
-    : AccountingSummary(runtime, oquzt16a_profile()), transaction_(*this, oquzt16a_profile().program_id), change_log_(*this, errors()) {
+    : AccountingSummary(runtime, oquzt16a_profile()),
+      transaction_(*this, oquzt16a_profile().program_id),
+      change_log_(*this, errors()) {
   // The text report is kept only with a run that is kept.
   report().stage_text_file();
   posted_entry_.fill(' ');
