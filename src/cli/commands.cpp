@@ -478,6 +478,46 @@ std::string argument_bytes(const std::string& argument, std::size_t size, std::s
   return bytes;
 }
 
+// The run under CA-TRANSACTION-SWITCH "2", where the command line is the
+// caller that holds the run's transaction: a store transaction begun before
+// the program is entered (waiting out another process's within the retry
+// bound; a begin not had refuses the run, nothing of it run), ended after a
+// run that leaves CA-ERROR-FLAG "0" and aborted after any other, a host
+// error included. A refused end aborts too and leaves CA-ERROR-FLAG "1".
+std::int32_t run_holding_transaction(Installation& installation, const std::string& name, host::Params params,
+                                     Area common, Streams io) {
+  Position none{};
+  std::string nothing(1, ' ');
+  auto send_transaction = [&](Op operation) {
+    return send_waiting(installation, operation, none, Area(nothing), 0, Area(nothing), 0);
+  };
+  recman::RecordManager& store = installation.store();
+  const Status begun = send_transaction(Op::kBeginTransaction);
+  if (begun != Status::kOk) {
+    throw Failure(fmt::format("{} was not run: its transaction (CA-TRANSACTION-SWITCH \"2\") cannot begin: {}", name,
+                              describe(begun)));
+  }
+  store.set_caller_transaction(true);
+  std::int32_t return_code = host::kHostErrorReturnCode;
+  try {
+    return_code = installation.runtime().run(name, params);
+  } catch (...) {
+    store.set_caller_transaction(false);
+    store.abort_open_transaction();
+    throw;
+  }
+  store.set_caller_transaction(false);
+  Area flag = core::at(common, core::ca::kErrorFlag);
+  if (return_code != host::kHostErrorReturnCode && core::text_equals(flag, "0")) {
+    const Status ended = send_transaction(Op::kEndTransaction);
+    if (ended == Status::kOk) return return_code;
+    io.err << fmt::format("oquz: the transaction of {} cannot be ended: {}\n", name, describe(ended));
+    core::write_text(flag, "1");
+  }
+  store.abort_open_transaction();
+  return return_code;
+}
+
 int run_program(Installation& installation, const std::string& name_text, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& overrides, bool show, Streams io) {
   const std::string name = suite::upper_case(name_text);
@@ -515,10 +555,19 @@ int run_program(Installation& installation, const std::string& name_text, const 
 
   const std::size_t errors_before = installation.services().log().errors_added();
   const std::size_t reports_before = installation.runtime().text_files().reports().size();
-  const std::int32_t return_code = installation.runtime().run(name, host::Params(params));
+  const bool caller_holds_transaction =
+      with_common && core::text_equals(core::at(ConstArea(common), core::ca::kTransactionSwitch), "2");
+  const std::int32_t return_code =
+      caller_holds_transaction
+          ? run_holding_transaction(installation, name, host::Params(params), Area(common.data(), common.size()), io)
+          : installation.runtime().run(name, host::Params(params));
   const std::size_t errors = installation.services().log().errors_added() - errors_before;
+  // The text reports the run leaves (the report of an aborted posting run is
+  // withdrawn with it).
   const std::vector<fs::path> reports = installation.runtime().text_files().reports();
   for (std::size_t i = reports_before; i < reports.size(); ++i) {
+    std::error_code ignored;
+    if (!fs::is_regular_file(reports[i], ignored)) continue;
     io.err << "oquz: " << name << " wrote its text report to "
            << core::terminal_safe(relative_to(reports[i], installation.root()).string()) << '\n';
   }
