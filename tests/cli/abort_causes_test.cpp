@@ -68,12 +68,13 @@ struct Cause {
 
 // The run at HOME that ended with OUTCOME (exit status, standard error)
 // failed, told TOLD once on standard error and once in the error log, and
-// left no text report.
+// left no text report (nor said it wrote one).
 void expect_told_once(const fs::path& home, const std::pair<int, std::string>& outcome, const std::string& told) {
   EXPECT_EQ(outcome.first, 1);
   EXPECT_EQ(count(outcome.second, "oquz: " + told + "\n"), 1) << outcome.second;
   EXPECT_EQ(count(read_bytes(home / "log" / "errors.log"), told + "\n"), 1);
   EXPECT_EQ(text_reports(home), 0);
+  EXPECT_EQ(count(outcome.second, "wrote its text report"), 0) << outcome.second;
 }
 
 class AbortCauses : public IncentiveSample {
