@@ -60,7 +60,7 @@ Status send_waiting(Installation& installation, Op operation, Position& position
   return host::retry(
       runtime.retry_policy(), runtime.waiter(),
       [&] { return send(installation.store(), operation, position, data, data_length, key, key_number); },
-      [](Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; });
+      recman::is_busy);
 }
 
 // How one line of standard input was read.
@@ -116,14 +116,14 @@ NamedFile named_file(Installation& installation, const std::string& text) {
   std::string dictionary = suite::dictionary_path(settings);
   std::string owner(9, ' ');
   Position position{};
-  Status status = send(installation.store(), Op::kOpen, position, Area(owner), 9, Area(dictionary),
-                       recman::kOpenReadOnly);
+  Status status = send_waiting(installation, Op::kOpen, position, Area(owner), 9, Area(dictionary),
+                               recman::kOpenReadOnly);
   if (status != Status::kOk) {
     throw Failure(fmt::format("the file dictionary cannot be opened ({}); was this installation made by oquz init?",
                               describe(status)));
   }
-  status = send(installation.store(), Op::kGetEqual, position, Area(entry), suite::DictionaryEntry::kSize,
-                Area(entry), 0);
+  status = send_waiting(installation, Op::kGetEqual, position, Area(entry), suite::DictionaryEntry::kSize,
+                        Area(entry), 0);
   (void)send(installation.store(), Op::kClose, position, Area(owner), 9, Area(dictionary), 0);
   if (status == Status::kNotFound) throw UsageError(fmt::format("{} is not in the file dictionary", file.code));
   if (status != Status::kOk) throw Failure(fmt::format("the file dictionary answered {}", describe(status)));
@@ -473,7 +473,10 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
   std::string owner(9, ' ');
   Position position{};
 
-  if (!store.exists(file.canonical)) {
+  const Status found = host::retry(
+      installation.runtime().retry_policy(), installation.runtime().waiter(),
+      [&] { return store.file_status(file.canonical); }, recman::is_busy);
+  if (found == Status::kFileNotFound) {
     const suite::SuiteFile* known = installation.services().find_file(file.code);
     if (known == nullptr || known->create_spec.empty()) {
       throw Failure(fmt::format("the file of {} does not exist and its key layout is not known", file.code));

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/retry.hpp"
+#include "host/runtime.hpp"
 #include "programs/file_programs/file_program.hpp"
 #include "programs/file_programs/oquzr01.hpp"
 #include "programs/incentive/oquzt06a.hpp"
@@ -61,7 +63,14 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   recman::register_record_manager(runtime, store);
   suite::StandInContext context;
   context.settings = &settings;
-  context.catalogue.exists = [&store](const std::string& canonical) { return store.exists(canonical); };
+  // A catalogue that another process holds just now is read again within
+  // the installation's retry bound; one that cannot be read is never taken
+  // for a missing file (nobody creates an empty file over it).
+  context.catalogue.exists = [&store, &runtime](const std::string& canonical) {
+    const recman::Status status = host::retry(
+        runtime.retry_policy(), runtime.waiter(), [&] { return store.file_status(canonical); }, recman::is_busy);
+    return status != recman::Status::kFileNotFound;
+  };
   context.catalogue.remove = [&store](const std::string& canonical) {
     return store.remove(canonical) == recman::Status::kOk;
   };

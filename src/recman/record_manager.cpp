@@ -996,9 +996,11 @@ std::uint64_t RecordManager::refused_writes() const { return impl_->refused_writ
 
 void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
 
-bool RecordManager::exists(std::string_view canonical) {
+bool RecordManager::exists(std::string_view canonical) { return file_status(canonical) != Status::kFileNotFound; }
+
+Status RecordManager::file_status(std::string_view canonical) {
   std::shared_ptr<FileTable> file;
-  return impl_->find_file(canonical, file, Status::kRecordLocked) != Status::kFileNotFound;
+  return impl_->find_file(canonical, file, Status::kRecordLocked);
 }
 
 std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {

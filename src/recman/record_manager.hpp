@@ -93,6 +93,9 @@ class RecordManager {
   // now (busy, damaged) is never taken for a missing file, so that nobody
   // creates an empty file over it; the open that follows answers the error.
   [[nodiscard]] bool exists(std::string_view canonical);
+  // The catalogue's answer for the file: 0 it is there, 12 it is not, 84
+  // while another process holds the catalogue, 2 when it cannot be read.
+  [[nodiscard]] Status file_status(std::string_view canonical);
   // 0 removed, 12 not in the catalogue, 84 busy, 2 other failures.
   [[nodiscard]] Status remove(std::string_view canonical);
   [[nodiscard]] std::optional<FileInfo> file_info(std::string_view canonical);

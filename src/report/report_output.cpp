@@ -44,9 +44,6 @@ void copy_field(Area to, ConstArea from) { core::write_text(to, core::read_text(
 // The create's key number that never replaces an existing file.
 constexpr std::int16_t kCreateWithoutReplace = -1;
 
-// Another process holds the store or the record just now.
-bool is_busy(Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; }
-
 }  // namespace
 
 ReportOutput::ReportOutput(host::Program& owner, frame::AccessSet& access, frame::FileErrorReport& errors,
@@ -94,7 +91,11 @@ recman::Status ReportOutput::btrv(Area common, SpoolFile& file, std::uint16_t op
       .client_area = recman::client_area(common),
       .client_word = recman::client_word(common),
   };
-  return recman::btrv(owner_, btrv_, args);
+  // Another process that holds the store (a run that posts holds it for its
+  // whole run, a load for a moment) is waited for within the installation's
+  // retry bound, as the file programs do, rather than lose the line, the
+  // header or the run's line file.
+  return recman::btrv_waiting(owner_, btrv_, args);
 }
 
 // The dictionary's record length is the data length of every call, but never
@@ -103,17 +104,9 @@ std::uint16_t ReportOutput::data_length(const SpoolFile& file) const {
   return static_cast<std::uint16_t>(std::min<std::size_t>(file.record_length, file.record.size()));
 }
 
-// A spool write that meets another process's transaction on the store (a
-// run that posts holds it for its whole run) waits it out within the
-// installation's retry bound, as the file programs do, rather than lose the
-// line or the header.
 recman::Status ReportOutput::record_call(Area common, SpoolFile& file, std::uint16_t operation,
                                          std::size_t key_size) {
-  const auto call = [&] { return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size)); };
-  const bool write = operation == opcode::kInsert || operation == opcode::kUpdate || operation == opcode::kDelete;
-  if (!write) return call();
-  host::Runtime& runtime = owner_.runtime();
-  return host::retry(runtime.retry_policy(), runtime.waiter(), call, is_busy);
+  return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size));
 }
 
 recman::Status ReportOutput::open_file(Area common, SpoolFile& file, std::int16_t mode) {
@@ -151,17 +144,8 @@ recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::S
   SpoolFileSpec file_spec;
   const std::size_t length = build_spool_file_spec(kind, file.record_length, file.page_size, file_spec);
   file.key_number = key_number;
-  const auto create = [&] {
-    return btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length),
-                file.path);
-  };
-  Status status = Status::kOk;
-  if (key_number == kCreateWithoutReplace) {
-    host::Runtime& runtime = owner_.runtime();
-    status = host::retry(runtime.retry_policy(), runtime.waiter(), create, is_busy);
-  } else {
-    status = create();
-  }
+  const Status status =
+      btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length), file.path);
   file.key_number = 0;
   return status;
 }
@@ -319,16 +303,15 @@ bool ReportOutput::take_job_number(Area common) {
 
   for (int attempt = 1;;) {
     // A control record that is missing from a header file without records
-    // is being written by the process that has just made the file.
+    // is being written by the process that has just made the file. (A held
+    // record is waited for by every spool call.)
     Status status = host::retry(
         runtime.retry_policy(), runtime.waiter(),
         [&] {
           write_control_key(r, environment);
           return record_call(common, header_, opcode::kGetEqual, kJobKeySize);
         },
-        [&](Status s) {
-          return s == Status::kRecordLocked || (s == Status::kNotFound && header_file_being_made(common));
-        });
+        [&](Status s) { return s == Status::kNotFound && header_file_being_made(common); });
     if (status != Status::kOk) {
       spool_error(common, header_, opcode::kGetEqual, status);
       return false;

@@ -111,6 +111,8 @@ class ReportOutput {
     Area record;  // the file's record area
   };
 
+  // Every record-manager call on a spool file; it waits out another process
+  // that holds the store (84, 85) within the installation's retry bound.
   recman::Status btrv(Area common, SpoolFile& file, std::uint16_t operation, Area data, std::uint16_t length,
                       Area key);
   // Record-manager call with the file's own record area, record length and
@@ -124,7 +126,7 @@ class ReportOutput {
   bool spool_open(Area common, SpoolFile& file, std::int16_t mode);
   void close_file(Area common, SpoolFile& file);
   // KEY_NUMBER 0 replaces a file of that name; -1 leaves one that exists
-  // (answered 59), waiting out another process that holds the store.
+  // (answered 59).
   recman::Status create_file(Area common, SpoolFile& file, report::SpoolFile kind, std::int16_t key_number);
   // True while the header file lacks the last of its control records:
   // another process has just made it and is writing them.

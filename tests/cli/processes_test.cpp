@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 
 #include "cli/commands.hpp"
 #include "support/integrity.hpp"
+#include "support/store_load.hpp"
 #include "support/temp_dir.hpp"
 
 namespace oquz::cli {
@@ -137,6 +139,37 @@ TEST_F(Processes, TwoFirstInsertsThatMeetAMissingFileKeepBothRecords) {
       EXPECT_NE(outcome.out.find("\n0000000\n"), std::string::npos) << outcome.out;
     }
     EXPECT_EQ(keys(home), (std::vector<std::string>{key_of(1), key_of(2)}));
+  }
+}
+
+// Eight users' first inserts at once, while other processes keep the disk's
+// syncs slow and one holds the store's write lock for most of the time:
+// each of the eight either makes the missing file or waits for the one that
+// does, and every record is kept.
+TEST_F(Processes, EightFirstInsertsIntoAMissingFileKeepAllEight) {
+  constexpr int kInserts = 8;
+  const oquz::testing::SyncingNeighbours neighbours(scratch.path(), 3);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path home = scratch.path() / fmt::format("x{}", round);
+    init(home);
+    const oquz::testing::WriteLockHolder holder(home / "store.db", std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(400));
+    std::vector<std::unique_ptr<Oquz>> calls;
+    std::vector<std::string> expected;
+    for (int key = 1; key <= kInserts; ++key) {
+      calls.push_back(std::make_unique<Oquz>(
+          scratch.path(), std::vector<std::string>{"-C", home.string(), "call", "OQUZA05", "00002", key_of(key),
+                                                   "0000000", "0000", "000"}));
+      expected.push_back(key_of(key));
+    }
+    for (auto& call : calls) {
+      const Outcome outcome = call->wait();
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_NE(outcome.out.find("\n0000000\n"), std::string::npos) << outcome.out << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_EQ(keys(home), expected);
   }
 }
 

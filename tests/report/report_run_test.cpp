@@ -175,7 +175,9 @@ TEST(ReportRun, NextRunTakesTheNextJobAndStartsItsNumberingAfresh) {
 
 TEST(ReportRun, FailedSpoolStepIsReportedAndPrintingGoesOn) {
   Installation inst;
-  inst.manager().inject_fault({.file = "SGIXA03.DAT", .operation = 0, .status = recman::Status::kFileLocked});
+  // The path file held by another process past the retry bound.
+  inst.manager().inject_fault(
+      {.file = "SGIXA03.DAT", .operation = 0, .status = recman::Status::kFileLocked, .count = 100'000});
   ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}, {"01", "ONE"}, {"01", "TWO"}})), 0);
 
   const auto reports = inst.calls_to("SVEBR31");

@@ -66,7 +66,9 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
        {{"SGIXA03 ", 14, Status::kDiskFull}, {"SGIXA03 ", 0, Status::kFileNotFound}}, controls_and_job1, job1},
       {"line file not made", false, {.file = "00000001.1", .operation = 14, .status = Status::kDiskFull}, "1",
        {{"SGIXA02 ", 14, Status::kDiskFull}, {"SGIXA02 ", 0, Status::kFileNotFound}}, controls_and_job1, job1},
-      {"line file not opened", false, {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked}, "1",
+      // Held by another process past the retry bound.
+      {"line file not opened", false,
+       {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked, .count = 100'000}, "1",
        {{"SGIXA02 ", 0, Status::kFileLocked}}, controls_and_job1, job1},
       {"no control record", false, {}, "3", {{"SGIXA01 ", 5, Status::kNotFound}}, controls, job0},
       // Other runs kept changing the control record past the retry bound:
@@ -78,7 +80,8 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
        {{"SGIXA01 ", 3, Status::kRecordChanged}},
        controls_and_job1,
        job1},
-      {"unlock refused", true, {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked}, "1",
+      {"unlock refused", true,
+       {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked, .count = 100'000}, "1",
        {{"SGIXA01 ", 27, Status::kFileLocked}}, controls_and_job1, job2},
       {"header insert refused", true, {.file = "SGIXA01.DAT", .operation = 2, .status = Status::kDiskFull}, "1",
        {{"SGIXA01 ", 2, Status::kDiskFull}}, controls_and_job1, job2},
