@@ -42,6 +42,9 @@ struct Outcome {
 // One oquz process, started at once: its standard input from a file, its
 // output and errors into files of FOLDER. AS_NOBODY: run under the user
 // nobody (when this test runs as root), who cannot write what root made.
+// Nobody may not be able to reach the built binary (a checkout under a
+// folder closed to other users): it runs a copy in FOLDER, which is open to
+// every user.
 class Oquz {
  public:
   Oquz(const fs::path& folder, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
@@ -50,8 +53,17 @@ class Oquz {
     const std::string name = std::to_string(::getpid()) + "-" + std::to_string(++serial);
     out_ = folder / ("out-" + name);
     err_ = folder / ("err-" + name);
-    const char* binary = std::getenv("OQUZ_BINARY");
-    if (binary == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
+    const char* built = std::getenv("OQUZ_BINARY");
+    if (built == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
+    std::string binary = built;
+    if (as_nobody) {
+      const fs::path copy = folder / "oquz-for-other-users";
+      if (!fs::exists(copy)) {
+        fs::copy_file(built, copy);
+        fs::permissions(copy, fs::perms(0755));
+      }
+      binary = copy.string();
+    }
     std::vector<std::string> argv_text{binary};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     pid_ = ::fork();
@@ -65,7 +77,7 @@ class Oquz {
       std::vector<char*> argv;
       for (std::string& text : argv_text) argv.push_back(text.data());
       argv.push_back(nullptr);
-      ::execv(binary, argv.data());
+      ::execv(binary.c_str(), argv.data());
       ::_exit(122);
     }
   }

@@ -202,6 +202,30 @@ TEST(ReportRun, FailedSpoolStepIsReportedAndPrintingGoesOn) {
   EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
 }
 
+// Every spool call waits out another process that holds the store within
+// the retry bound: the run's line file is made and keeps every line.
+TEST(ReportRun, SpoolCallsThatMeetAHeldStoreWaitItOut) {
+  for (const recman::FaultRule& held : {
+           recman::FaultRule{.file = "SGIXA01.DAT", .operation = 14, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "SGIXA01.DAT", .operation = 0, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "SGIXA03.DAT", .operation = 2, .status = recman::Status::kRecordLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 14, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 0, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 2, .status = recman::Status::kRecordLocked, .count = 3},
+       }) {
+    SCOPED_TRACE(held.file + " " + std::to_string(*held.operation));
+    Installation inst;
+    inst.manager().inject_fault(held);
+    ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}, {"01", "ONE"}})), 0);
+    EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+    EXPECT_EQ(inst.records("F:\\SPOOL\\00000001.1"),
+              (std::vector<std::string>{line_record("000001", "01", "99", "PAGE"),
+                                        line_record("000001", "02", "01", "ONE")}));
+    EXPECT_EQ(inst.records(kHeaderFile).at(1).substr(111, 9), "\x00\x00\x00\x1f"s + "\x00\x00\x00\x00\x2f"s);
+    EXPECT_GE(inst.waiter().sleeps(), 3);
+  }
+}
+
 TEST(ReportRun, TextSwitchNWritesNoTextFileAndNoEarlierName) {
   Installation inst;
   ASSERT_EQ(inst.run(report_run({{"99", "WITH TEXT"}})), 0);
