@@ -289,7 +289,7 @@ std::size_t dictionary_entries(Installation& installation) {
 
 }  // namespace
 
-Installation::Installation(const fs::path& root, host::Clock* clock) {
+Installation::Installation(const fs::path& root, host::Clock* clock, bool new_store) {
   if (!fs::is_regular_file(root / suite::kSettingsFileName)) {
     throw UsageError(fmt::format("{} is not an oquz installation (no {}); make one with: oquz init DIR",
                                  root.string(), suite::kSettingsFileName));
@@ -299,9 +299,18 @@ Installation::Installation(const fs::path& root, host::Clock* clock) {
   } catch (const suite::SettingsError& error) {
     throw UsageError(fmt::format("{}: {}", (root / suite::kSettingsFileName).string(), error.what()));
   }
+  // A store that is gone is never made anew, empty, in its place: that
+  // would hide the loss of its records.
+  const fs::path store = root / suite::kStoreFileName;
+  std::error_code error;
+  if (!new_store && !fs::exists(fs::symlink_status(store, error))) {
+    throw UsageError(fmt::format("{} holds no record store ({} is missing); nothing was done. "
+                                 "oquz init DIR makes a new installation",
+                                 root.string(), store.string()));
+  }
   clock_ = clock != nullptr ? clock : &system_clock_;
   paths_ = std::make_unique<host::PathMapper>(host::DriveMap{root, settings_.drives, 'C'});
-  store_ = std::make_unique<recman::RecordManager>(root / suite::kStoreFileName, *paths_);
+  store_ = std::make_unique<recman::RecordManager>(store, *paths_, new_store);
   runtime_ = std::make_unique<host::Runtime>(*clock_, *paths_);
   runtime_->set_retry_policy(
       host::RetryPolicy{settings_.retry.first_pause, settings_.retry.max_pause, settings_.retry.give_up});
@@ -362,7 +371,7 @@ int init_installation(const fs::path& dir, Streams io) {
     }
     std::size_t entries = 0;
     {
-      Installation installation(dir);
+      Installation installation(dir, nullptr, true);
       entries = make_dictionary(installation);
     }
     // Success only for an installation that works: its settings read back

@@ -915,7 +915,8 @@ struct RecordManager::Impl {
   }
 };
 
-RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths)
+RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths,
+                             bool make_if_missing)
     : impl_(std::make_unique<Impl>(paths)) {
   Impl& m = *impl_;
   m.unwritable = unwritable_store(store);
@@ -933,8 +934,9 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
       throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
     sqlite3_extended_result_codes(m.db, 1);
   } else {
-    if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+    const int create = make_if_missing ? SQLITE_OPEN_CREATE : 0;
+    if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
       throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
     sqlite3_extended_result_codes(m.db, 1);
     sqlite3_busy_timeout(m.db, kSetupBusyTimeoutMs);

@@ -67,8 +67,9 @@ struct FileInfo {
 
 class RecordManager {
  public:
-  // Opens (and on first use makes) the store. Throws StoreError.
-  RecordManager(const std::filesystem::path& store, const host::PathMapper& paths);
+  // Opens the store; MAKE_IF_MISSING: makes it when there is none, else a
+  // missing store is an error and nothing is made. Throws StoreError.
+  RecordManager(const std::filesystem::path& store, const host::PathMapper& paths, bool make_if_missing = true);
   ~RecordManager();
   RecordManager(const RecordManager&) = delete;
   RecordManager& operator=(const RecordManager&) = delete;

@@ -267,6 +267,33 @@ TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   EXPECT_EQ(read_file(fs::path(home()) / "oquz.toml"), settings);
 }
 
+// A store that is gone is refused by every command but init, and nothing
+// is made in its place: an empty new store would hide the loss.
+TEST_F(Cli, AMissingStoreIsRefusedAndNotMadeAnew) {
+  init();
+  const fs::path folder(home());
+  for (const char* file : {"store.db", "store.db-wal", "store.db-shm"}) fs::remove(folder / file);
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", "OQUZA05"},
+      {"load", "OQUZA05"},
+      {"call", "OQUZA05", "00005", std::string(21, '0'), "0000000", "0000", "00r"},
+      {"run", "OQUZT06A"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args{"-C", home()};
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome refused = oquz(args, pad("1", 66) + "\n");
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "oquz: " + home() + " holds no record store (" + (folder / "store.db").string() +
+                               " is missing); nothing was done. oquz init DIR makes a new installation\n");
+    for (const char* file : {"store.db", "store.db-wal", "store.db-shm", "store.db-journal"}) {
+      EXPECT_FALSE(fs::exists(folder / file)) << file;
+    }
+  }
+}
+
 TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {
   init();
   const std::string escape = "\x1B[2J\x07";  // clear the screen, ring the bell
