@@ -74,6 +74,7 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   context.catalogue.remove = [&store](const std::string& canonical) {
     return store.remove(canonical) == recman::Status::kOk;
   };
+  context.catalogue.unwritable = [&store] { return store.unwritable().has_value(); };
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
   register_module_programs(runtime);

@@ -211,12 +211,21 @@ void ReportOutput::open_report(Area common) {
     text_file_path_.fill(' ');
   }
 
-  if (!resolve(common, line_) || !resolve(common, header_)) return;
+  // The page set-up is done whatever became of the spool: a run that the
+  // spool refused (a store that cannot be written, say) still prints its
+  // text report in pages of its width, taken then from the run itself
+  // rather than from its header read back.
+  const bool spooled = enter_spool(common);
+  page_set_up(common, spooled ? at(ConstArea(header_record_), H::kReportWidth) : ConstArea(width_));
+}
+
+// The spool steps of the report's open; false when one of them stopped it.
+bool ReportOutput::enter_spool(Area common) {
+  if (!resolve(common, line_) || !resolve(common, header_)) return false;
   if (!exists(header_)) create_spool_header_file(common);
-  if (!resolve(common, path_)) return;
+  if (!resolve(common, path_)) return false;
   if (!exists(path_)) create_spool_path_file(common);
-  if (!register_run(common)) return;
-  page_set_up(common);
+  return register_run(common);
 }
 
 void ReportOutput::open_text_file(Area common) {
@@ -412,10 +421,9 @@ void ReportOutput::fill_header_record(Area common) {
 }
 
 // The normal page pair for a report no wider than CA-WIDTH-LIMIT (compared
-// as four characters with "0" and the width read back in the header), the
-// wide pair otherwise.
-void ReportOutput::page_set_up(Area common) {
-  const ConstArea width = at(ConstArea(header_record_), H::kReportWidth);
+// as four characters with "0" and the run's three width digits), the wide
+// pair otherwise.
+void ReportOutput::page_set_up(Area common, ConstArea width) {
   const std::array<char, 4> run_width{'0', width[0], width[1], width[2]};
   const std::string_view limit = core::read_text(at(ConstArea(common), ca::kWidthLimit));
   const bool normal = limit >= std::string_view(run_width.data(), run_width.size());

@@ -143,12 +143,16 @@ class ReportOutput {
   void create_spool_line_file(Area common);
   void clear_line_record();
 
+  // The resolutions, creates and spool steps of OPEN-REPORT; false when one
+  // of them stopped it.
+  bool enter_spool(Area common);
   // The seven spool steps; false when OPEN-REPORT must return.
   bool register_run(Area common);
   bool take_job_number(Area common);
   bool build_line_file_path();
   void fill_header_record(Area common);
-  void page_set_up(Area common);
+  // WIDTH: the run's three width digits.
+  void page_set_up(Area common, ConstArea width);
 
   host::Program& owner_;
   frame::AccessSet& access_;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/accounting_day.hpp"
 #include "cli/commands.hpp"
 #include "support/integrity.hpp"
 #include "support/store_load.hpp"
@@ -289,6 +292,63 @@ TEST_F(Processes, AStoreThatCannotBeWrittenIsReadAndRefusesWritesClearly) {
   const Outcome loaded = oquz({"-C", home.string(), "load", "OQUZA05"}, line, root);
   EXPECT_EQ(loaded.status, 0) << loaded.err;
   EXPECT_EQ(keys(home), (std::vector<std::string>{key_of(1), key_of(2)}));
+}
+
+}  // namespace
+}  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+// The newest text report under HOME's report folders.
+fs::path newest_report(const fs::path& home) {
+  fs::path newest;
+  fs::file_time_type when{};
+  for (const auto& entry : fs::recursive_directory_iterator(home / "drives")) {
+    if (entry.is_regular_file() && (newest.empty() || entry.last_write_time() >= when)) {
+      newest = entry.path();
+      when = entry.last_write_time();
+    }
+  }
+  return newest;
+}
+
+int pages(const std::string& report) {
+  int count = 0;
+  for (std::size_t at = report.find("PAGINA"); at != std::string::npos; at = report.find("PAGINA", at + 1)) ++count;
+  return count;
+}
+
+// A report run on a store that cannot be written tells it once, whatever
+// number of spool writes were refused, and prints its text report in the
+// same pages as on a writable store.
+TEST_F(Processes, AReportOnAStoreThatCannotBeWrittenSaysSoOnceAndKeepsItsPages) {
+  const bool root = ::geteuid() == 0;
+  const fs::path home = scratch.path() / "day";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(home.string(), scratch.path(), 120));
+  const std::vector<std::string> summary{"-C", home.string(), "run", "OQUZT14A", "N", "000", "00000000",
+                                         "--ca", std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay};
+  const Outcome writable = oquz(summary);
+  ASSERT_EQ(writable.status, 0) << writable.err;
+  const std::string expected = read_bytes(newest_report(home));
+  ASSERT_GT(pages(expected), 1);
+
+  const fs::path store = home / "store.db";
+  for (const char* folder : {"log", "drives"}) {
+    fs::permissions(home / folder, fs::perms::all, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(home / folder)) {
+      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+  }
+  fs::permissions(store, root ? fs::perms(0644) : fs::perms(0444));
+  const Outcome refused = oquz(summary, "/dev/null", root);
+  fs::permissions(store, fs::perms(0644));
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_EQ(refused.err, "oquz: the record store " + store.string() + " cannot be written: " + std::strerror(EACCES) +
+                             "; nothing was written\n");
+  const std::string printed = read_bytes(newest_report(home));
+  EXPECT_EQ(pages(printed), pages(expected));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
 }
 
 }  // namespace

@@ -190,11 +190,12 @@ TEST(ReportRun, FailedSpoolStepIsReportedAndPrintingGoesOn) {
     EXPECT_EQ(reports[i].args[2], word(2));
     EXPECT_NE(reports[i].args[3], word(0));
   }
-  // The text file has every line; the page set-up was not done; the header
-  // exists and still gets its counts (the refused lines stay counted).
+  // The text file has every line, in pages of the run's width (153: the
+  // wide pair) as on a spool that took the run; the header exists and still
+  // gets its counts (the refused lines stay counted).
   EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "ONE", "TWO"}));
-  EXPECT_EQ(inst.get(ca::kPageFormat), "OLDF");
-  EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+  EXPECT_EQ(inst.get(ca::kPageFormat), "WIDE");
+  EXPECT_EQ(inst.get(ca::kPageLines), "0045");
   const std::vector<std::string> headers = inst.records(kHeaderFile);
   ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[1].substr(111, 9), "\x00\x00\x00\x1f"s + "\x00\x00\x00\x00\x3f"s);

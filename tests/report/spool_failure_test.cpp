@@ -117,10 +117,10 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
       EXPECT_EQ(reports[i].args[2], word(expected.operation)) << "report " << i;
       EXPECT_EQ(reports[i].args[3], word(static_cast<std::uint16_t>(expected.status))) << "report " << i;
     }
-    // Printing went on; OPEN-REPORT stopped before the page set-up.
+    // Printing went on, in pages of the run's width (113: the normal pair).
     EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "LINE"}));
-    EXPECT_EQ(inst.get(ca::kPageFormat), "OLDF");
-    EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+    EXPECT_EQ(inst.get(ca::kPageFormat), "NORM");
+    EXPECT_EQ(inst.get(ca::kPageLines), "0060");
     EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
 
     if (c.header_keys.empty()) {
@@ -155,7 +155,7 @@ TEST(SpoolFailures, UnresolvedSpoolFileEndsTheOpenBeforeAnyNumberIsTaken) {
   EXPECT_EQ(headers[0].substr(120, 5), "\x00\x00\x00\x00\x0f"s);
   EXPECT_FALSE(inst.record_file_exists(kPathFile));
   EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "LINE"}));
-  EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+  EXPECT_EQ(inst.get(ca::kPageLines), "0060");  // the page set-up of the run's width still
   const auto reports = inst.calls_to("SVEBR31");
   ASSERT_EQ(reports.size(), 2u) << "only the refused lines";
   for (const auto& r : reports) EXPECT_EQ(r.args[1], "SGIXA02 ");
