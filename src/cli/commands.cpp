@@ -446,6 +446,12 @@ int run_program(Installation& installation, const std::string& name_text, const 
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
   const recman::RecordManager& store = installation.store();
+  if (store.failure()) {
+    // Told once, however many calls the failure refused; what it refused
+    // (inside a run transaction: the whole transaction) is not in the store.
+    io.err << "oquz: " << core::terminal_safe(*store.failure())
+           << "; what could not be written is not kept (log/errors.log lists the refused calls)\n";
+  }
   if (store.unwritable() && store.refused_writes() > 0) {
     // The run may have ended normally, but what it was to write is not written.
     io.err << "oquz: " << core::terminal_safe(*store.unwritable()) << "; nothing was written\n";
@@ -457,6 +463,7 @@ int run_program(Installation& installation, const std::string& name_text, const 
     io.err << fmt::format("oquz: {} failed (CA-ERROR-FLAG \"1\"): the run was aborted\n", name);
     return kExitFailure;
   }
+  if (store.failure() && return_code == 0) return kExitFailure;
   return exit_status(return_code);
 }
 
@@ -531,6 +538,14 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
     }
     record.resize(file.record_length, ' ');
     status = send_waiting(installation, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
+    if (status == Status::kIoError && store.failure()) {
+      // The store itself failed (a full device): told once, and the lines
+      // after it are not tried.
+      io.err << fmt::format("oquz: line {}: {}; this line and those after it were not inserted\n", line_number,
+                            core::terminal_safe(*store.failure()));
+      ++refused;
+      break;
+    }
     if (status != Status::kOk) {
       refuse(describe(status));
       continue;

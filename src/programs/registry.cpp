@@ -74,7 +74,12 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   context.catalogue.remove = [&store](const std::string& canonical) {
     return store.remove(canonical) == recman::Status::kOk;
   };
-  context.catalogue.unwritable = [&store] { return store.unwritable().has_value(); };
+  // After a failure of the store itself every further refusal of the run
+  // follows from it (a spool line file that could not be made, say).
+  context.catalogue.store_refusal = [&store](std::uint16_t status) {
+    return (status == static_cast<std::uint16_t>(recman::Status::kReadOnly) && store.unwritable()) ||
+           store.failure().has_value();
+  };
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));
   register_module_programs(runtime);

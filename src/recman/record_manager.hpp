@@ -85,6 +85,11 @@ class RecordManager {
   // (insert, update, delete, create, begin) answers 46 and is counted.
   const std::optional<std::string>& unwritable() const;
   std::uint64_t refused_writes() const;
+  // The cause of the first failure of the store itself in this process (a
+  // full device, an input/output error, damage), named for the user; every
+  // such failure answered 2, and one inside a transaction lost the whole
+  // transaction: the calls inside it answer 2 until it is ended or aborted.
+  const std::optional<std::string>& failure() const;
   // Rolls back a transaction left open (the end of a run); nothing otherwise.
   void abort_open_transaction();
 

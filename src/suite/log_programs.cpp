@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "core/encoding.hpp"
-#include "recman/status.hpp"
 #include "suite/stand_in_base.hpp"
 #include "suite/suite_log.hpp"
 
@@ -31,11 +30,10 @@ class Svebr31 final : public SizedStandIn<core::ca::kSize, 8, 2, 2> {
     const bool dictionary = core::read_text(core::at(common, core::ca::kDictionaryErrorFlag)) == "S";
     const std::string what = fmt::format("{} ({}) answered status {} ({})", operation, operation_name(operation),
                                          status, status_name(status));
-    // A write refused because the store cannot be written at all goes to the
-    // error log only: the command line tells it once, with its cause, however
-    // many writes the run had.
-    const bool store_refused =
-        status == static_cast<std::uint16_t>(recman::Status::kReadOnly) && services().store_unwritable();
+    // A call refused because the store cannot be written at all, or has
+    // failed (a full device), goes to the error log only: the command line
+    // tells it once, with its cause, however many calls the run had.
+    const bool store_refused = services().store_refusal(status);
     report_error(services(), runtime(),
                  dictionary ? fmt::format("the file dictionary ({}) could not be read: operation {}", label, what)
                             : fmt::format("file {}: operation {}", label, what),

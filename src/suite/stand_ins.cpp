@@ -68,8 +68,8 @@ bool SuiteServices::remove_record_file(const std::string& canonical) const {
   return context_.catalogue.remove && context_.catalogue.remove(canonical);
 }
 
-bool SuiteServices::store_unwritable() const {
-  return context_.catalogue.unwritable && context_.catalogue.unwritable();
+bool SuiteServices::store_refusal(std::uint16_t status) const {
+  return context_.catalogue.store_refusal && context_.catalogue.store_refusal(status);
 }
 
 std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandInContext context) {

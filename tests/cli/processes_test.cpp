@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,8 +52,10 @@ struct Outcome {
 // every user.
 class Oquz {
  public:
+  // FILE_SIZE_LIMIT: the most bytes the process may write into one file, as
+  // on a device with little room left; a write past it fails (EFBIG).
   Oquz(const fs::path& folder, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
-       bool as_nobody = false) {
+       bool as_nobody = false, std::optional<rlim_t> file_size_limit = std::nullopt) {
     static int serial = 0;
     const std::string name = std::to_string(::getpid()) + "-" + std::to_string(++serial);
     out_ = folder / ("out-" + name);
@@ -76,6 +80,10 @@ class Oquz {
       const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
       if (as_nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(121);
+      if (file_size_limit) {
+        const rlimit limit{*file_size_limit, *file_size_limit};
+        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+      }
       ::unsetenv("OQUZ_HOME");
       std::vector<char*> argv;
       for (std::string& text : argv_text) argv.push_back(text.data());
@@ -349,6 +357,61 @@ TEST_F(Processes, AReportOnAStoreThatCannotBeWrittenSaysSoOnceAndKeepsItsPages) 
   const std::string printed = read_bytes(newest_report(home));
   EXPECT_EQ(pages(printed), pages(expected));
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
+}
+
+}  // namespace
+}  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A device with no room left (this process may write no more than 64 KiB
+// into a file) during a load, a report and a definitive posting: each says
+// so once and exits non-zero, the posting keeps nothing, and with room
+// again the same work goes through.
+TEST_F(Processes, AFullDeviceIsToldOnceAndTheInstallationWorksAgainWithRoom) {
+  const fs::path home = scratch.path() / "day";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(home.string(), scratch.path(), 200));
+  const std::string day = std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay;
+  const std::vector<std::string> load{"-C", home.string(), "load", "OQUZA05"};
+  const std::vector<std::string> summary{"-C", home.string(), "run", "OQUZT14A", "N", "000", "00000000", "--ca", day};
+  const std::vector<std::string> posting{"-C", home.string(), "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca", day};
+  const fs::path lines = records("many", 1, 5'000);
+  constexpr rlim_t kRoom = 64 * 1024;
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    fs::path input;
+  };
+  for (const Case& c : {Case{"load", load, lines}, Case{"report", summary, "/dev/null"},
+                        Case{"posting", posting, "/dev/null"}}) {
+    SCOPED_TRACE(c.what);
+    const Outcome full = Oquz(scratch.path(), c.args, c.input, false, kRoom).wait();
+    EXPECT_NE(full.status, 0);
+    EXPECT_EQ(occurrences(full.err, "no space left for " + (home / "store.db").string()), 1) << full.err;
+    EXPECT_EQ(occurrences(full.err, "no space"), 1) << full.err;
+    EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+  }
+  // Nothing of the posting: no entry filed, no day marked.
+  for (const char* code : {"FDULA02", "FDULA192"}) {
+    EXPECT_EQ(oquz({"-C", home.string(), "dump", code}).out, "") << code;
+  }
+
+  // With room again.
+  const Outcome posted = oquz(posting);
+  EXPECT_EQ(posted.status, 0) << posted.err;
+  const std::string entries = oquz({"-C", home.string(), "dump", "FDULA02"}).out;
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), oquz::testing::all_entries(200));
+  const Outcome loaded = oquz(load, records("more", 100'000, 100));
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(oquz(summary).status, 0);
+  EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
 }
 
 }  // namespace
