@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,23 @@ TEST_F(Cli, AMissingStoreIsRefusedAndNotMadeAnew) {
       EXPECT_FALSE(fs::exists(folder / file)) << file;
     }
   }
+}
+
+// A log that cannot be written (here a folder stands in its place, which
+// no user can write as a file) is told once, with its file and cause; the
+// run's own result stands.
+TEST_F(Cli, ALogThatCannotBeWrittenIsToldOnceAndTheRunStands) {
+  init();
+  const fs::path log = fs::path(home()) / "log" / "process.log";
+  fs::remove(log);
+  fs::create_directory(log);
+  const std::string key = "000100100200000000001";
+  const Outcome inserted = oquz({"-C", home(), "call", "OQUZA05", "00002", key, "0000000", "0000", "000"});
+  EXPECT_EQ(inserted.status, 0);
+  EXPECT_NE(inserted.out.find("\n0000000\n"), std::string::npos) << inserted.out;
+  EXPECT_EQ(inserted.err, "oquz: the process log " + log.string() + " cannot be written: " + std::strerror(EISDIR) +
+                              "; its lines of this run are lost\n");
+  EXPECT_EQ(oquz({"-C", home(), "dump", "OQUZA05"}).out.substr(0, key.size()), key);
 }
 
 TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {
