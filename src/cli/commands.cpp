@@ -526,6 +526,11 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
       continue;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      // Not a record of spaces: an empty line stands for no record at all.
+      refuse("an empty line holds no record");
+      continue;
+    }
     const auto decoded = hex ? suite::decode_hex(line) : suite::parse_printable_line(line);
     if (!decoded) {
       refuse(hex ? "not hexadecimal" : "a backslash that is neither \\\\ nor \\xNN");

@@ -163,6 +163,26 @@ TEST_F(Cli, AFailedInitLeavesNothingOfItsOwnBehind) {
   }
 }
 
+// An empty line holds no record: it is refused with its line number, not
+// inserted as a record of spaces; the lines after it load.
+TEST_F(Cli, LoadRefusesAnEmptyLine) {
+  init();
+  const std::string good = pad("0001001001000000123450", 66);
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "text");
+    const std::string code = hex ? "OQUZA06" : "OQUZA05";
+    std::vector<std::string> args{"-C", home(), "load", code};
+    if (hex) args.push_back("--hex");
+    const std::string line = hex ? std::string("30303031") : good;
+    const Outcome loaded = oquz(args, "\n" + line + "\n\r\n");
+    EXPECT_EQ(loaded.status, kExitFailure);
+    EXPECT_EQ(loaded.out, "1 record inserted into " + code + ", 2 lines refused\n");
+    EXPECT_EQ(loaded.err, "oquz: line 1: an empty line holds no record; not inserted\n"
+                          "oquz: line 3: an empty line holds no record; not inserted\n");
+    EXPECT_EQ(oquz({"-C", home(), "dump", code}).out, hex ? pad("0001", 113) + "\n" : good + "\n");
+  }
+}
+
 TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
   init();
   const std::string good = pad("0001001001000000123450", 66);
