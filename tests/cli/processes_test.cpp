@@ -416,3 +416,126 @@ TEST_F(Processes, AFullDeviceIsToldOnceAndTheInstallationWorksAgainWithRoom) {
 
 }  // namespace
 }  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+// What the spool holds of one report run: the lines its header counts and
+// the records of its line file.
+struct SpooledRun {
+  std::string job;
+  long long counted = 0;
+  long long stored = -1;  // -1: the line file is not in the store
+};
+
+long long packed_value(std::string_view bytes) {
+  long long value = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    value = value * 10 + (byte >> 4);
+    if (i + 1 < bytes.size()) value = value * 10 + (byte & 0x0F);
+  }
+  return value;
+}
+
+// Every run header of the spool at STORE, read straight from the store.
+std::vector<SpooledRun> spooled_runs(const fs::path& store) {
+  std::vector<SpooledRun> runs;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return runs;
+  const auto table_of = [&](const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    std::string table;
+    sqlite3_prepare_v2(db, "SELECT id FROM catalogue WHERE path = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) table = "f" + std::to_string(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return table;
+  };
+  const std::string headers = table_of("C:/OQUZ/DATOS/SGIXA01.DAT");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("SELECT data FROM " + headers).c_str(), -1, &st, nullptr);
+  while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
+    const std::string record(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    if (record.size() != 208 || record.substr(3, 8) == "00000000") continue;  // a control record
+    SpooledRun run{record.substr(0, 11), packed_value(std::string_view(record).substr(115, 5))};
+    std::string path = record.substr(145, 42);
+    path.erase(path.find_last_not_of(' ') + 1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::transform(path.begin(), path.end(), path.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    if (const std::string lines = table_of(path); !lines.empty()) {
+      sqlite3_stmt* count = nullptr;
+      sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + lines).c_str(), -1, &count, nullptr);
+      if (sqlite3_step(count) == SQLITE_ROW) run.stored = sqlite3_column_int64(count, 0);
+      sqlite3_finalize(count);
+    }
+    runs.push_back(run);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return runs;
+}
+
+// Four report programs (one of them posting) and two loads side by side on
+// one installation, on a busy machine with another process holding the
+// store's write lock 1.2 s in every 1.5 s: every run ends well, every spool
+// line is in its line file, every loaded record is there once.
+TEST_F(Processes, ReportsAndLoadsSideBySideKeepEverySpoolLineAndRecord) {
+  constexpr int kRecords = 100;
+  const fs::path prepared = scratch.path() / "prepared";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(prepared.string(), scratch.path(), 100));
+  // Seven writers take turns at the store, the holder 80% of the time, on a
+  // machine whose every processor is busy: the installation gives a held
+  // store two minutes rather than the default 30 s, as one so used would.
+  std::string settings = read_bytes(prepared / "oquz.toml");
+  const std::size_t bound = settings.find("give_up_ms = 30000");
+  ASSERT_NE(bound, std::string::npos);
+  settings.replace(bound, std::string("give_up_ms = 30000").size(), "give_up_ms = 120000");
+  oquz::testing::write_bytes(prepared / "oquz.toml", settings);
+  const fs::path first_lines = records("first", 1'000'000, kRecords);
+  const fs::path second_lines = records("second", 2'000'000, kRecords);
+  const std::string day = std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay;
+  const oquz::testing::SyncingNeighbours neighbours(scratch.path(), 3);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path home = scratch.path() / fmt::format("x{}", round);
+    fs::copy(prepared, home, fs::copy_options::recursive);
+    const oquz::testing::WriteLockHolder holder(home / "store.db", std::chrono::milliseconds(1200),
+                                                std::chrono::milliseconds(1500));
+    const std::string h = home.string();
+    const std::vector<std::vector<std::string>> reports = {
+        {"-C", h, "run", "OQUZT06A", "--ca", day},
+        {"-C", h, "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca", day},
+        {"-C", h, "run", "OQUZT14A", "N", "000", "00000000", "--ca", day},
+        {"-C", h, "run", "OQUZT10A", oquz::testing::kAccountingDay, oquz::testing::kAccountingDay, "N", "N", "000",
+         "--ca", day},
+    };
+    std::vector<std::unique_ptr<Oquz>> running;
+    for (const auto& report : reports) running.push_back(std::make_unique<Oquz>(scratch.path(), report));
+    const std::vector<std::string> load{"-C", h, "load", "OQUZA05"};
+    running.push_back(std::make_unique<Oquz>(scratch.path(), load, first_lines));
+    running.push_back(std::make_unique<Oquz>(scratch.path(), load, second_lines));
+    for (std::size_t i = 0; i < running.size(); ++i) {
+      const Outcome outcome = running[i]->wait();
+      EXPECT_EQ(outcome.status, 0) << i << ": " << outcome.err.substr(0, 2000);
+      EXPECT_EQ(outcome.err, "") << i;
+    }
+    const std::vector<SpooledRun> runs = spooled_runs(home / "store.db");
+    EXPECT_EQ(runs.size(), reports.size());
+    int with_lines = 0;  // the summary and the posting print the day; the others have nothing to print
+    for (const SpooledRun& run : runs) {
+      EXPECT_EQ(run.stored, run.counted) << run.job;
+      with_lines += run.counted > 0;
+    }
+    EXPECT_GE(with_lines, 2);
+    std::vector<std::string> expected;
+    for (int key = 1'000'000; key < 1'000'000 + kRecords; ++key) expected.push_back(key_of(key));
+    for (int key = 2'000'000; key < 2'000'000 + kRecords; ++key) expected.push_back(key_of(key));
+    EXPECT_EQ(keys(home), expected);
+    EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+  }
+}
+
+}  // namespace
+}  // namespace oquz::cli
