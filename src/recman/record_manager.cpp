@@ -234,6 +234,7 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
+  bool caller_txn = false;  // the open transaction is the caller's, not the run's
   // Why the store cannot be written by this process, when it cannot; every
   // write then answers 46 and is counted.
   std::optional<std::string> unwritable;
@@ -1077,7 +1078,11 @@ std::uint64_t RecordManager::refused_writes() const { return impl_->refused_writ
 
 const std::optional<std::string>& RecordManager::failure() const { return impl_->failure; }
 
-void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
+void RecordManager::abort_open_transaction() {
+  if (!impl_->caller_txn) impl_->abort_transaction();
+}
+
+void RecordManager::set_caller_transaction(bool held) { impl_->caller_txn = held; }
 
 bool RecordManager::exists(std::string_view canonical) { return file_status(canonical) != Status::kFileNotFound; }
 

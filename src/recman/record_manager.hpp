@@ -90,8 +90,13 @@ class RecordManager {
   // such failure answered 2, and one inside a transaction lost the whole
   // transaction: the calls inside it answer 2 until it is ended or aborted.
   const std::optional<std::string>& failure() const;
-  // Rolls back a transaction left open (the end of a run); nothing otherwise.
+  // Rolls back a transaction left open (the end of a run); nothing otherwise,
+  // nor while the caller of the run holds the transaction.
   void abort_open_transaction();
+  // HELD: the transaction open now belongs to the caller of a run (the
+  // command line under CA-TRANSACTION-SWITCH "2"), which ends or aborts it
+  // itself; the end of the run leaves it open.
+  void set_caller_transaction(bool held);
 
   // For the suite's existence check, removal and the command line: files by
   // their canonical name (host::PathMapper). A file exists unless the
