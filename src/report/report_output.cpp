@@ -164,10 +164,14 @@ void ReportOutput::create_spool_header_file(Area common) {
   if (status == Status::kFileExists) return;
   if (status != Status::kOk) return spool_error(common, header_, opcode::kCreate, status);
   if (!spool_open(common, header_, recman::kOpenNormal)) return;
-  fill_control_record(header_record_, '1');
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
-  at(Area(header_record_), H::kEnvironment)[0] = '2';
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
+  for (const char environment : {'1', '2'}) {
+    // A control record there already was written by a run that found the
+    // new file without it (take_job_number).
+    status = insert_control_record(common, environment);
+    if (status != Status::kOk && status != Status::kDuplicateKey) {
+      return spool_error(common, header_, opcode::kInsert, status);
+    }
+  }
   status = btrv(common, header_, opcode::kClose, header_.record, data_length(header_), header_.path);
   if (status != Status::kOk) return spool_error(common, header_, opcode::kClose, status);  // stays open
   header_.open_flag = '0';
@@ -313,16 +317,18 @@ bool ReportOutput::take_job_number(Area common) {
   host::Backoff changed_meanwhile(runtime.retry_policy(), runtime.waiter());
 
   for (int attempt = 1;;) {
-    // A control record that is missing from a header file without records
-    // is being written by the process that has just made the file. (A held
-    // record is waited for by every spool call.)
+    // A control record that is missing from a header file that another
+    // process has just made is written here, as that process would write
+    // it: waiting for that process could wait on this run's own transaction
+    // (a posting run holds the store from before its report's open). (A
+    // held record is waited for by every spool call.)
     Status status = host::retry(
         runtime.retry_policy(), runtime.waiter(),
         [&] {
           write_control_key(r, environment);
           return record_call(common, header_, opcode::kGetEqual, kJobKeySize);
         },
-        [&](Status s) { return s == Status::kNotFound && header_file_being_made(common); });
+        [&](Status s) { return s == Status::kNotFound && complete_control_records(common); });
     if (status != Status::kOk) {
       spool_error(common, header_, opcode::kGetEqual, status);
       return false;
@@ -366,6 +372,20 @@ bool ReportOutput::take_job_number(Area common) {
     previous_job = job;
     ++attempt;
   }
+}
+
+recman::Status ReportOutput::insert_control_record(Area common, char environment) {
+  fill_control_record(header_record_, environment);
+  return record_call(common, header_, opcode::kInsert, kJobKeySize);
+}
+
+bool ReportOutput::complete_control_records(Area common) {
+  if (!header_file_being_made(common)) return false;
+  for (const char environment : {'1', '2'}) {
+    const Status status = insert_control_record(common, environment);
+    if (status != Status::kOk && status != Status::kDuplicateKey) return false;
+  }
+  return true;
 }
 
 bool ReportOutput::header_file_being_made(Area common) {

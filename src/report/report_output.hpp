@@ -140,6 +140,11 @@ class ReportOutput {
   // True while the header file lacks the last of its control records:
   // another process has just made it and is writing them.
   bool header_file_being_made(Area common);
+  // Inserts the control record of ENVIRONMENT into the open header file.
+  recman::Status insert_control_record(Area common, char environment);
+  // Writes the control records of a header file that is being made (5: one
+  // is there already); true when both are there afterwards.
+  bool complete_control_records(Area common);
   void spool_error(Area common, const SpoolFile& file, std::uint16_t operation, recman::Status status);
   std::uint16_t data_length(const SpoolFile& file) const;
 
