@@ -62,7 +62,7 @@ Status send_waiting(Installation& installation, Op operation, Position& position
   return host::retry(
       runtime.retry_policy(), runtime.waiter(),
       [&] { return send(installation.store(), operation, position, data, data_length, key, key_number); },
-      [](Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; });
+      recman::is_busy);
 }
 
 // How one line of standard input was read.
@@ -118,14 +118,14 @@ NamedFile named_file(Installation& installation, const std::string& text) {
   std::string dictionary = suite::dictionary_path(settings);
   std::string owner(9, ' ');
   Position position{};
-  Status status = send(installation.store(), Op::kOpen, position, Area(owner), 9, Area(dictionary),
-                       recman::kOpenReadOnly);
+  Status status = send_waiting(installation, Op::kOpen, position, Area(owner), 9, Area(dictionary),
+                               recman::kOpenReadOnly);
   if (status != Status::kOk) {
     throw Failure(fmt::format("the file dictionary cannot be opened ({}); was this installation made by oquz init?",
                               describe(status)));
   }
-  status = send(installation.store(), Op::kGetEqual, position, Area(entry), suite::DictionaryEntry::kSize,
-                Area(entry), 0);
+  status = send_waiting(installation, Op::kGetEqual, position, Area(entry), suite::DictionaryEntry::kSize,
+                        Area(entry), 0);
   (void)send(installation.store(), Op::kClose, position, Area(owner), 9, Area(dictionary), 0);
   if (status == Status::kNotFound) throw UsageError(fmt::format("{} is not in the file dictionary", file.code));
   if (status != Status::kOk) throw Failure(fmt::format("the file dictionary answered {}", describe(status)));
@@ -369,7 +369,7 @@ std::size_t dictionary_entries(Installation& installation) {
 
 }  // namespace
 
-Installation::Installation(const fs::path& root, host::Clock* clock) : root_(root) {
+Installation::Installation(const fs::path& root, host::Clock* clock, bool new_store) : root_(root) {
   if (!fs::is_regular_file(root / suite::kSettingsFileName)) {
     throw UsageError(fmt::format("{} is not an oquz installation (no {}); make one with: oquz init DIR",
                                  root.string(), suite::kSettingsFileName));
@@ -379,9 +379,18 @@ Installation::Installation(const fs::path& root, host::Clock* clock) : root_(roo
   } catch (const suite::SettingsError& error) {
     throw UsageError(fmt::format("{}: {}", (root / suite::kSettingsFileName).string(), error.what()));
   }
+  // A store that is gone is never made anew, empty, in its place: that
+  // would hide the loss of its records.
+  const fs::path store = root / suite::kStoreFileName;
+  std::error_code error;
+  if (!new_store && !fs::exists(fs::symlink_status(store, error))) {
+    throw UsageError(fmt::format("{} holds no record store ({} is missing); nothing was done. "
+                                 "oquz init DIR makes a new installation",
+                                 root.string(), store.string()));
+  }
   clock_ = clock != nullptr ? clock : &system_clock_;
   paths_ = std::make_unique<host::PathMapper>(host::DriveMap{root, settings_.drives, 'C'});
-  store_ = std::make_unique<recman::RecordManager>(root / suite::kStoreFileName, *paths_);
+  store_ = std::make_unique<recman::RecordManager>(store, *paths_, new_store);
   runtime_ = std::make_unique<host::Runtime>(*clock_, *paths_);
   runtime_->set_retry_policy(
       host::RetryPolicy{settings_.retry.first_pause, settings_.retry.max_pause, settings_.retry.give_up});
@@ -442,7 +451,7 @@ int init_installation(const fs::path& dir, Streams io) {
     }
     std::size_t entries = 0;
     {
-      Installation installation(dir);
+      Installation installation(dir, nullptr, true);
       entries = make_dictionary(installation);
     }
     // Success only for an installation that works: its settings read back
@@ -575,6 +584,13 @@ int run_program(Installation& installation, const std::string& name_text, const 
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }
   const recman::RecordManager& store = installation.store();
+  if (store.failure()) {
+    // Told once, however many calls the failure refused; what it refused
+    // (inside a run transaction: the whole transaction) is not in the store.
+    io.err << "oquz: " << core::terminal_safe(*store.failure())
+           << "; the calls it refused are listed in log/errors.log (a write refused inside a run transaction undid "
+              "the whole transaction)\n";
+  }
   if (store.unwritable() && store.refused_writes() > 0) {
     // The run may have ended normally, but what it was to write is not written.
     io.err << "oquz: " << core::terminal_safe(*store.unwritable()) << "; nothing was written\n";
@@ -593,6 +609,7 @@ int run_program(Installation& installation, const std::string& name_text, const 
                           errors, errors == 1 ? "" : "s");
     return return_code == 0 ? kExitFailure : exit_status(return_code);
   }
+  if (store.failure() && return_code == 0) return kExitFailure;
   return exit_status(return_code);
 }
 
@@ -618,7 +635,10 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
   std::string owner(9, ' ');
   Position position{};
 
-  if (!store.exists(file.canonical)) {
+  const Status found = host::retry(
+      installation.runtime().retry_policy(), installation.runtime().waiter(),
+      [&] { return store.file_status(file.canonical); }, recman::is_busy);
+  if (found == Status::kFileNotFound) {
     const suite::SuiteFile* known = installation.services().find_file(file.code);
     if (known == nullptr || known->create_spec.empty()) {
       throw Failure(fmt::format("the file of {} does not exist and its key layout is not known", file.code));
@@ -652,6 +672,11 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
       continue;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      // Not a record of spaces: an empty line stands for no record at all.
+      refuse("an empty line holds no record");
+      continue;
+    }
     const auto decoded = hex ? suite::decode_hex(line) : suite::parse_printable_line(line);
     if (!decoded) {
       refuse(hex ? "not hexadecimal" : "a backslash that is neither \\\\ nor \\xNN");
@@ -664,6 +689,14 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
     }
     record.resize(file.record_length, ' ');
     status = send_waiting(installation, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
+    if (status == Status::kIoError && store.failure()) {
+      // The store itself failed (a full device): told once, and the lines
+      // after it are not tried.
+      io.err << fmt::format("oquz: line {}: {}; this line and those after it were not inserted\n", line_number,
+                            core::terminal_safe(*store.failure()));
+      ++refused;
+      break;
+    }
     if (status != Status::kOk) {
       refuse(describe(status));
       continue;

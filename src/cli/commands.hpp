@@ -48,8 +48,10 @@ struct Streams {
 // run-time with every program registered.
 class Installation {
  public:
-  // Throws UsageError when ROOT holds no settings file or they are wrong.
-  explicit Installation(const std::filesystem::path& root, host::Clock* clock = nullptr);
+  // Throws UsageError when ROOT holds no settings file or they are wrong,
+  // or when its record store is missing: only the making of a new
+  // installation (NEW_STORE) makes the store.
+  explicit Installation(const std::filesystem::path& root, host::Clock* clock = nullptr, bool new_store = false);
   ~Installation();
 
   const std::filesystem::path& root() const { return root_; }

@@ -164,7 +164,8 @@ Status ChangeLog::call(Area common, std::uint16_t operation, Area key) {
       .client_area = recman::client_area(common),
       .client_word = recman::client_word(common),
   };
-  return recman::btrv(owner_, btrv_, args);
+  // Another process that holds the store just now is waited for.
+  return recman::btrv_waiting(owner_, btrv_, args);
 }
 
 }  // namespace oquz::frame

@@ -88,9 +88,8 @@ recman::Status FilePathResolver::read_dictionary(Area common, AccessFields acces
     copy_into(access.op, core::at(common, ca::kWorkOp).subspan(1));
     return read_access_status(access.status);
   };
-  const auto locked = [](recman::Status status) { return status == recman::Status::kRecordLocked; };
   host::Runtime& runtime = owner_.runtime();
-  const recman::Status status = host::retry(runtime.retry_policy(), runtime.waiter(), attempt, locked);
+  const recman::Status status = host::retry(runtime.retry_policy(), runtime.waiter(), attempt, recman::is_busy);
 
   if (status == recman::Status::kNotFound) {
     dictionary_default(common);

@@ -2,9 +2,12 @@
 #include "host/text_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <string>
 #include <system_error>
 
@@ -81,6 +84,30 @@ FileStatus TextFile::open_input(ConstArea path_field) {
 FileStatus TextFile::open_input(std::string_view path) { return open(path, Mode::input); }
 FileStatus TextFile::open_staged_output(std::string_view path) { return open(path, Mode::output, true); }
 
+namespace {
+
+// Removes the staged files of FINAL that processes which are gone left
+// behind (a killed run): "." FINAL's name ".staged-" and a process id that
+// names no live process. One of a process that still runs (its own or
+// another user's) is left alone.
+void remove_stale_staging(const std::filesystem::path& final_name) {
+  const std::string prefix = "." + final_name.filename().string() + ".staged-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(final_name.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    pid_t pid = 0;
+    const auto [end, parsed] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (parsed != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+}  // namespace
+
 FileStatus TextFile::open(std::string_view path, Mode mode, bool staged) {
   if (is_open()) return done(kFileAlreadyOpen);
   const auto mapped = paths_.map(path);
@@ -96,6 +123,7 @@ FileStatus TextFile::open(std::string_view path, Mode mode, bool staged) {
     // The drive's folder stands for the drive itself, which always exists.
     std::filesystem::create_directories(mapped->root, ignored);
     if (std::filesystem::is_directory(location_, ignored)) return done(kFileError);
+    if (staged) remove_stale_staging(location_);
     // A staged file is written beside its final name under a name of this
     // process that no final name of the record-file interface takes.
     const std::filesystem::path target =

@@ -21,7 +21,7 @@
 // without commit, the end of a run that leaves the file open (a host error)
 // and a file destroyed while open remove the temporary file; a killed
 // process leaves at most the temporary file, never a part under the final
-// name.
+// name, and the next staged open of that name removes it.
 #pragma once
 
 #include <array>

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/retry.hpp"
+#include "host/runtime.hpp"
 #include "programs/file_programs/file_program.hpp"
 #include "programs/file_programs/oquzr01.hpp"
 #include "programs/incentive/oquzt06a.hpp"
@@ -61,9 +63,22 @@ std::shared_ptr<suite::SuiteServices> register_all(host::Runtime& runtime, recma
   recman::register_record_manager(runtime, store);
   suite::StandInContext context;
   context.settings = &settings;
-  context.catalogue.exists = [&store](const std::string& canonical) { return store.exists(canonical); };
+  // A catalogue that another process holds just now is read again within
+  // the installation's retry bound; one that cannot be read is never taken
+  // for a missing file (nobody creates an empty file over it).
+  context.catalogue.exists = [&store, &runtime](const std::string& canonical) {
+    const recman::Status status = host::retry(
+        runtime.retry_policy(), runtime.waiter(), [&] { return store.file_status(canonical); }, recman::is_busy);
+    return status != recman::Status::kFileNotFound;
+  };
   context.catalogue.remove = [&store](const std::string& canonical) {
     return store.remove(canonical) == recman::Status::kOk;
+  };
+  // After a failure of the store itself every further refusal of the run
+  // follows from it (a spool line file that could not be made, say).
+  context.catalogue.store_refusal = [&store](std::uint16_t status) {
+    return (status == static_cast<std::uint16_t>(recman::Status::kReadOnly) && store.unwritable()) ||
+           store.failure().has_value();
   };
   context.files = file_catalogue();
   std::shared_ptr<suite::SuiteServices> services = suite::register_stand_ins(runtime, std::move(context));

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "core/encoding.hpp"
+#include "host/retry.hpp"
+#include "host/runtime.hpp"
 
 namespace oquz::recman {
 
@@ -21,6 +23,18 @@ Status btrv(host::Program& caller, host::CallSite& site, BtrvArgs& args) {
                      Area(key_number), Area(args.client_area), Area(args.client_word)});
   args.data_length = core::read_u16(data_length);
   return static_cast<Status>(core::read_u16(status));
+}
+
+Status btrv_waiting(host::Program& caller, host::CallSite& site, BtrvArgs& args) {
+  const std::uint16_t data_length = args.data_length;
+  host::Runtime& runtime = caller.runtime();
+  return host::retry(
+      runtime.retry_policy(), runtime.waiter(),
+      [&] {
+        args.data_length = data_length;
+        return btrv(caller, site, args);
+      },
+      is_busy);
 }
 
 }  // namespace oquz::recman

@@ -39,4 +39,11 @@ inline std::span<char, 2> client_word(Area common) {
 // call site of "_BTRV". data_length comes back as the record manager left it.
 [[nodiscard]] Status btrv(host::Program& caller, host::CallSite& site, BtrvArgs& args);
 
+// The same call, sent again while another process holds the record, the file
+// or the store (84, 85), within the installation's retry bound: the call of
+// the platform on its own behalf (a create, an open, a spool write), which
+// has no caller to hand the lock to. Answers the last status, the one given
+// up on if any.
+[[nodiscard]] Status btrv_waiting(host::Program& caller, host::CallSite& site, BtrvArgs& args);
+
 }  // namespace oquz::recman

@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,13 +109,47 @@ std::string uri_path(const std::filesystem::path& file) {
   return out;
 }
 
-Status from_sqlite(int code, Status busy) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY: case SQLITE_LOCKED: return busy;
-    case SQLITE_CONSTRAINT: return Status::kDuplicateKey;
-    case SQLITE_FULL: return Status::kDiskFull;
-    default: return Status::kIoError;
+// Whether a write to STORE failed for want of room: this process's file
+// size limit reached by the store or its write-ahead log, or a device with
+// next to no free space. SQLite does not keep the system's error of a
+// failed write, so the room is looked at afterwards.
+std::optional<std::string> want_of_room(const std::string& store) {
+  constexpr std::uintmax_t kSlack = 64 * 1024;  // more than one page of the log
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    for (const std::string& file : {store, store + "-wal", store + "-journal"}) {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(file, error);
+      if (!error && size + kSlack >= limit.rlim_cur) {
+        return "no space left for " + store + ": the file size limit of this process is reached";
+      }
+    }
   }
+  const std::filesystem::path folder = std::filesystem::path(store).has_parent_path()
+                                           ? std::filesystem::path(store).parent_path()
+                                           : std::filesystem::path(".");
+  struct statvfs device {};
+  if (::statvfs(folder.c_str(), &device) == 0 &&
+      static_cast<std::uintmax_t>(device.f_bavail) * device.f_frsize < 16 * kSlack) {
+    return "no space left on the device holding " + store;
+  }
+  return std::nullopt;
+}
+
+// Why the store failed a call whose SQLite code is CODE: want of room named
+// as such, damage, anything else with the system's or SQLite's own words.
+std::string failure_cause(const std::string& store, int code, int error, const char* sqlite_words) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_FULL || error == ENOSPC) return "no space left on the device holding " + store;
+  if (error == EFBIG) return "no space left for " + store + ": the file size limit of this process is reached";
+  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+    if (auto room = want_of_room(store)) return *room;
+  }
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    return "the record store " + store + " is damaged (" + sqlite_words + ")";
+  }
+  if (error != 0) return "the record store " + store + " cannot be read or written: " + std::strerror(error);
+  return "the record store " + store + " failed: " + sqlite_words;
 }
 
 // One row of a file table as read.
@@ -192,6 +228,7 @@ struct Slot {
 
 struct RecordManager::Impl {
   const host::PathMapper& paths;
+  std::string store_name;
   sqlite3* db = nullptr;
   std::uint64_t instance = 0;
   std::uint64_t epoch = 1;  // raised when files may have vanished
@@ -202,6 +239,15 @@ struct RecordManager::Impl {
   // write then answers 46 and is counted.
   std::optional<std::string> unwritable;
   std::uint64_t refused_writes = 0;
+  // The cause of the first failure of the store itself (a full device, an
+  // input/output error, damage), when there was one: every such failure
+  // answers 2.
+  std::optional<std::string> failure;
+  // A transaction whose changes the store has lost (a failed write made it
+  // roll back): every call inside it answers DOOMED_STATUS, so that nothing
+  // of the run is written outside it, until the caller ends or aborts it.
+  bool doomed = false;
+  Status doomed_status = Status::kIoError;
   std::uint64_t transactions = 0;  // transactions begun, the current one's number
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
@@ -213,7 +259,7 @@ struct RecordManager::Impl {
   std::array<char, kHandleBytes> last_block{};
   Handle* last_handle = nullptr;
 
-  explicit Impl(const host::PathMapper& p) : paths(p) {}
+  Impl(const host::PathMapper& p, std::string store) : paths(p), store_name(std::move(store)) {}
   ~Impl() {
     files.clear();
     slots.clear();
@@ -233,12 +279,32 @@ struct RecordManager::Impl {
   }
 
   // After a failed statement: a transaction that SQLite rolled back by itself
-  // is over, and whatever it created is gone.
-  void note_failure() {
-    if (in_txn && sqlite3_get_autocommit(db) != 0) {
-      in_txn = false;
-      after_rollback();
+  // has lost its changes; it stays open, doomed, until the caller ends or
+  // aborts it.
+  void note_failure(Status status = Status::kIoError) {
+    if (in_txn && !doomed && sqlite3_get_autocommit(db) != 0) doom(status);
+  }
+
+  void doom(Status status) {
+    if (sqlite3_get_autocommit(db) == 0) sql::exec(db, "ROLLBACK");
+    doomed = true;
+    doomed_status = status;
+    after_rollback();
+  }
+
+  // The status of a failed SQLite call: BUSY while another process holds
+  // the store, 5 for a key that exists, 2 for a failure of the store itself,
+  // whose cause is kept; such a failure inside a transaction dooms it, so
+  // that a run never keeps part of its changes.
+  Status failed(int code, Status busy) {
+    switch (code & 0xff) {
+      case SQLITE_BUSY: case SQLITE_LOCKED: return busy;
+      case SQLITE_CONSTRAINT: return Status::kDuplicateKey;
+      default: break;
     }
+    if (!failure) failure = failure_cause(store_name, code, sqlite3_system_errno(db), sqlite3_errstr(code));
+    if (in_txn && !doomed) doom(Status::kIoError);
+    return Status::kIoError;
   }
 
   // A rolled-back transaction may have made the current record of any block
@@ -324,7 +390,7 @@ struct RecordManager::Impl {
     use->bind_text(1, canonical);
     const int rc = use->step();
     if (rc == SQLITE_DONE) return Status::kFileNotFound;
-    if (rc != SQLITE_ROW) return from_sqlite(rc, busy);
+    if (rc != SQLITE_ROW) return failed(rc, busy);
     Status status = Status::kOk;
     if (!read_file_row(*use, file, status)) return status;
     return Status::kOk;
@@ -341,7 +407,7 @@ struct RecordManager::Impl {
       handle.file.reset();
       return Status::kLostFile;
     }
-    if (rc != SQLITE_ROW) return from_sqlite(rc, Status::kRecordLocked);
+    if (rc != SQLITE_ROW) return failed(rc, Status::kRecordLocked);
     Status status = Status::kOk;
     std::shared_ptr<FileTable> file;
     if (!read_file_row(*use, file, status)) return status;
@@ -361,7 +427,7 @@ struct RecordManager::Impl {
       const Status status = refresh(*handle);
       if (status != Status::kOk) return status;
     }
-    return from_sqlite(rc, Status::kRecordLocked);
+    return failed(rc, Status::kRecordLocked);
   }
 
   // ---- statements of a file table --------------------------------------
@@ -635,7 +701,7 @@ struct RecordManager::Impl {
 
     if (const int rc = begin_scope(); rc != SQLITE_OK) {
       note_failure();
-      return from_sqlite(rc, Status::kFileLocked);
+      return failed(rc, Status::kFileLocked);
     }
     std::shared_ptr<FileTable> existing;
     Status status = find_file(mapped->canonical, existing, Status::kFileLocked);
@@ -655,7 +721,7 @@ struct RecordManager::Impl {
     if (rc == SQLITE_OK) rc = create_file(mapped->canonical, file_spec, nonce);
     if (rc == SQLITE_OK) rc = commit_scope();
     else rollback_scope();
-    if (rc != SQLITE_OK) return from_sqlite(rc, Status::kFileLocked);
+    if (rc != SQLITE_OK) return failed(rc, Status::kFileLocked);
     invalidate_files();
     return Status::kOk;
   }
@@ -856,20 +922,27 @@ struct RecordManager::Impl {
     if (op == Op::kBeginTransaction) {
       if (in_txn) return Status::kTransactionActive;
       const int rc = sql::exec(db, "BEGIN IMMEDIATE");
-      if (rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+      if (rc != SQLITE_OK) return failed(rc, Status::kRecordLocked);
       in_txn = true;
       ++transactions;
       return Status::kOk;
     }
     if (!in_txn) return Status::kNoTransaction;
     if (op == Op::kEndTransaction) {
+      // A doomed transaction ends as it was lost: nothing of it is kept.
+      if (doomed) {
+        in_txn = doomed = false;
+        return doomed_status;
+      }
       const int rc = sql::exec(db, "COMMIT");
       if (rc == SQLITE_OK) {
         in_txn = false;
         return Status::kOk;
       }
       note_failure();
-      return from_sqlite(rc, Status::kRecordLocked);
+      const Status status = failed(rc, Status::kRecordLocked);
+      if (doomed) in_txn = doomed = false;  // rolled back: over, nothing kept
+      return status;
     }
     abort_transaction();
     return Status::kOk;
@@ -877,8 +950,8 @@ struct RecordManager::Impl {
 
   void abort_transaction() {
     if (!in_txn) return;
-    sql::exec(db, "ROLLBACK");
-    in_txn = false;
+    if (sqlite3_get_autocommit(db) == 0) sql::exec(db, "ROLLBACK");
+    in_txn = doomed = false;
     after_rollback();
   }
 
@@ -916,8 +989,9 @@ struct RecordManager::Impl {
   }
 };
 
-RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths)
-    : impl_(std::make_unique<Impl>(paths)) {
+RecordManager::RecordManager(const std::filesystem::path& store, const host::PathMapper& paths,
+                             bool make_if_missing)
+    : impl_(std::make_unique<Impl>(paths, store.string())) {
   Impl& m = *impl_;
   m.unwritable = unwritable_store(store);
   if (m.unwritable) {
@@ -934,8 +1008,9 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
       throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
     sqlite3_extended_result_codes(m.db, 1);
   } else {
-    if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+    const int create = make_if_missing ? SQLITE_OPEN_CREATE : 0;
+    if (sqlite3_open_v2(store.c_str(), &m.db, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
       throw StoreError("the record store " + store.string() + " cannot be opened: " + sqlite3_errmsg(m.db));
     sqlite3_extended_result_codes(m.db, 1);
     sqlite3_busy_timeout(m.db, kSetupBusyTimeoutMs);
@@ -954,8 +1029,10 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
       sqlite3_sleep(kSetupPauseMs);
       rc = sql::exec(m.db, setup);
     }
-    if (rc != SQLITE_OK)
-      throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
+    if (rc != SQLITE_OK) {
+      throw StoreError(failure_cause(store.string(), rc, sqlite3_system_errno(m.db), sqlite3_errmsg(m.db)) +
+                       "; it cannot be set up");
+    }
   }
   sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
   const std::string columns = "SELECT id, nonce, path, record_length, page_size, file_flags, keys FROM catalogue";
@@ -979,6 +1056,10 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
     ++m.refused_writes;
     return Status::kReadOnly;
   }
+  if (m.doomed && *op != Op::kEndTransaction && *op != Op::kAbortTransaction && *op != Op::kBeginTransaction &&
+      *op != Op::kClose && *op != Op::kUnlock) {
+    return m.doomed_status;
+  }
   switch (*op) {
     case Op::kOpen: return m.open(position, key, key_number);
     case Op::kCreate: return m.create(data, data_length, key, key_number);
@@ -995,15 +1076,19 @@ const std::optional<std::string>& RecordManager::unwritable() const { return imp
 
 std::uint64_t RecordManager::refused_writes() const { return impl_->refused_writes; }
 
+const std::optional<std::string>& RecordManager::failure() const { return impl_->failure; }
+
 void RecordManager::abort_open_transaction() {
   if (!impl_->caller_txn) impl_->abort_transaction();
 }
 
 void RecordManager::set_caller_transaction(bool held) { impl_->caller_txn = held; }
 
-bool RecordManager::exists(std::string_view canonical) {
+bool RecordManager::exists(std::string_view canonical) { return file_status(canonical) != Status::kFileNotFound; }
+
+Status RecordManager::file_status(std::string_view canonical) {
   std::shared_ptr<FileTable> file;
-  return impl_->find_file(canonical, file, Status::kRecordLocked) != Status::kFileNotFound;
+  return impl_->find_file(canonical, file, Status::kRecordLocked);
 }
 
 std::optional<FileInfo> RecordManager::file_info(std::string_view canonical) {
@@ -1020,7 +1105,7 @@ Status RecordManager::remove(std::string_view canonical) {
   }
   if (const int rc = m.begin_scope(); rc != SQLITE_OK) {
     m.note_failure();
-    return from_sqlite(rc, Status::kRecordLocked);
+    return m.failed(rc, Status::kRecordLocked);
   }
   std::shared_ptr<FileTable> file;
   const Status status = m.find_file(canonical, file, Status::kRecordLocked);
@@ -1032,7 +1117,7 @@ Status RecordManager::remove(std::string_view canonical) {
   file.reset();
   if (rc == SQLITE_OK) rc = m.commit_scope();
   else m.rollback_scope();
-  if (rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+  if (rc != SQLITE_OK) return m.failed(rc, Status::kRecordLocked);
   m.invalidate_files();
   return Status::kOk;
 }
@@ -1057,7 +1142,7 @@ Status RecordManager::for_each_record(std::string_view canonical, int key_number
     } else {
       rc = m.fetch_from(*file, path, pos, Direction::kForward, kDumpSliceRows, rows, count);
     }
-    if (rc != SQLITE_DONE) return from_sqlite(rc, Status::kRecordLocked);
+    if (rc != SQLITE_DONE) return m.failed(rc, Status::kRecordLocked);
     for (std::size_t i = 0; i < count; ++i)
       if (!visit(ConstArea(rows[i].data))) return Status::kOk;
     if (count < kDumpSliceRows) return Status::kOk;

@@ -67,8 +67,9 @@ struct FileInfo {
 
 class RecordManager {
  public:
-  // Opens (and on first use makes) the store. Throws StoreError.
-  RecordManager(const std::filesystem::path& store, const host::PathMapper& paths);
+  // Opens the store; MAKE_IF_MISSING: makes it when there is none, else a
+  // missing store is an error and nothing is made. Throws StoreError.
+  RecordManager(const std::filesystem::path& store, const host::PathMapper& paths, bool make_if_missing = true);
   ~RecordManager();
   RecordManager(const RecordManager&) = delete;
   RecordManager& operator=(const RecordManager&) = delete;
@@ -84,6 +85,11 @@ class RecordManager {
   // (insert, update, delete, create, begin) answers 46 and is counted.
   const std::optional<std::string>& unwritable() const;
   std::uint64_t refused_writes() const;
+  // The cause of the first failure of the store itself in this process (a
+  // full device, an input/output error, damage), named for the user; every
+  // such failure answered 2, and one inside a transaction lost the whole
+  // transaction: the calls inside it answer 2 until it is ended or aborted.
+  const std::optional<std::string>& failure() const;
   // Rolls back a transaction left open (the end of a run); nothing otherwise,
   // nor while the caller of the run holds the transaction.
   void abort_open_transaction();
@@ -98,6 +104,9 @@ class RecordManager {
   // now (busy, damaged) is never taken for a missing file, so that nobody
   // creates an empty file over it; the open that follows answers the error.
   [[nodiscard]] bool exists(std::string_view canonical);
+  // The catalogue's answer for the file: 0 it is there, 12 it is not, 84
+  // while another process holds the catalogue, 2 when it cannot be read.
+  [[nodiscard]] Status file_status(std::string_view canonical);
   // 0 removed, 12 not in the catalogue, 84 busy, 2 other failures.
   [[nodiscard]] Status remove(std::string_view canonical);
   [[nodiscard]] std::optional<FileInfo> file_info(std::string_view canonical);

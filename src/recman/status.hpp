@@ -58,6 +58,10 @@ enum class Status : std::uint16_t {
   kLostFile = 3006,
 };
 
+// Another process holds the record (84) or the store or the file (85) just
+// now: the call may be sent again once it lets go.
+constexpr bool is_busy(Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; }
+
 // Open modes, sent in the key number of an open.
 inline constexpr std::int16_t kOpenNormal = 0;
 inline constexpr std::int16_t kOpenAccelerated = -1;

@@ -44,9 +44,6 @@ void copy_field(Area to, ConstArea from) { core::write_text(to, core::read_text(
 // The create's key number that never replaces an existing file.
 constexpr std::int16_t kCreateWithoutReplace = -1;
 
-// Another process holds the store or the record just now.
-bool is_busy(Status status) { return status == Status::kRecordLocked || status == Status::kFileLocked; }
-
 }  // namespace
 
 ReportOutput::ReportOutput(host::Program& owner, frame::AccessSet& access, frame::FileErrorReport& errors,
@@ -94,7 +91,11 @@ recman::Status ReportOutput::btrv(Area common, SpoolFile& file, std::uint16_t op
       .client_area = recman::client_area(common),
       .client_word = recman::client_word(common),
   };
-  return recman::btrv(owner_, btrv_, args);
+  // Another process that holds the store (a run that posts holds it for its
+  // whole run, a load for a moment) is waited for within the installation's
+  // retry bound, as the file programs do, rather than lose the line, the
+  // header or the run's line file.
+  return recman::btrv_waiting(owner_, btrv_, args);
 }
 
 // The dictionary's record length is the data length of every call, but never
@@ -103,17 +104,9 @@ std::uint16_t ReportOutput::data_length(const SpoolFile& file) const {
   return static_cast<std::uint16_t>(std::min<std::size_t>(file.record_length, file.record.size()));
 }
 
-// A spool write that meets another process's transaction on the store (a
-// run that posts holds it for its whole run) waits it out within the
-// installation's retry bound, as the file programs do, rather than lose the
-// line or the header.
 recman::Status ReportOutput::record_call(Area common, SpoolFile& file, std::uint16_t operation,
                                          std::size_t key_size) {
-  const auto call = [&] { return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size)); };
-  const bool write = operation == opcode::kInsert || operation == opcode::kUpdate || operation == opcode::kDelete;
-  if (!write) return call();
-  host::Runtime& runtime = owner_.runtime();
-  return host::retry(runtime.retry_policy(), runtime.waiter(), call, is_busy);
+  return btrv(common, file, operation, file.record, data_length(file), file.record.first(key_size));
 }
 
 recman::Status ReportOutput::open_file(Area common, SpoolFile& file, std::int16_t mode) {
@@ -151,17 +144,8 @@ recman::Status ReportOutput::create_file(Area common, SpoolFile& file, report::S
   SpoolFileSpec file_spec;
   const std::size_t length = build_spool_file_spec(kind, file.record_length, file.page_size, file_spec);
   file.key_number = key_number;
-  const auto create = [&] {
-    return btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length),
-                file.path);
-  };
-  Status status = Status::kOk;
-  if (key_number == kCreateWithoutReplace) {
-    host::Runtime& runtime = owner_.runtime();
-    status = host::retry(runtime.retry_policy(), runtime.waiter(), create, is_busy);
-  } else {
-    status = create();
-  }
+  const Status status =
+      btrv(common, file, opcode::kCreate, Area(file_spec).first(length), static_cast<std::uint16_t>(length), file.path);
   file.key_number = 0;
   return status;
 }
@@ -180,10 +164,14 @@ void ReportOutput::create_spool_header_file(Area common) {
   if (status == Status::kFileExists) return;
   if (status != Status::kOk) return spool_error(common, header_, opcode::kCreate, status);
   if (!spool_open(common, header_, recman::kOpenNormal)) return;
-  fill_control_record(header_record_, '1');
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
-  at(Area(header_record_), H::kEnvironment)[0] = '2';
-  if (!spool_call(common, header_, opcode::kInsert, kJobKeySize)) return;
+  for (const char environment : {'1', '2'}) {
+    // A control record there already was written by a run that found the
+    // new file without it (take_job_number).
+    status = insert_control_record(common, environment);
+    if (status != Status::kOk && status != Status::kDuplicateKey) {
+      return spool_error(common, header_, opcode::kInsert, status);
+    }
+  }
   status = btrv(common, header_, opcode::kClose, header_.record, data_length(header_), header_.path);
   if (status != Status::kOk) return spool_error(common, header_, opcode::kClose, status);  // stays open
   header_.open_flag = '0';
@@ -227,12 +215,21 @@ void ReportOutput::open_report(Area common) {
     text_file_path_.fill(' ');
   }
 
-  if (!resolve(common, line_) || !resolve(common, header_)) return;
+  // The page set-up is done whatever became of the spool: a run that the
+  // spool refused (a store that cannot be written, say) still prints its
+  // text report in pages of its width, taken then from the run itself
+  // rather than from its header read back.
+  const bool spooled = enter_spool(common);
+  page_set_up(common, spooled ? at(ConstArea(header_record_), H::kReportWidth) : ConstArea(width_));
+}
+
+// The spool steps of the report's open; false when one of them stopped it.
+bool ReportOutput::enter_spool(Area common) {
+  if (!resolve(common, line_) || !resolve(common, header_)) return false;
   if (!exists(header_)) create_spool_header_file(common);
-  if (!resolve(common, path_)) return;
+  if (!resolve(common, path_)) return false;
   if (!exists(path_)) create_spool_path_file(common);
-  if (!register_run(common)) return;
-  page_set_up(common);
+  return register_run(common);
 }
 
 void ReportOutput::open_text_file(Area common) {
@@ -321,17 +318,18 @@ bool ReportOutput::take_job_number(Area common) {
   host::Backoff changed_meanwhile(runtime.retry_policy(), runtime.waiter());
 
   for (int attempt = 1;;) {
-    // A control record that is missing from a header file without records
-    // is being written by the process that has just made the file.
+    // A control record that is missing from a header file that another
+    // process has just made is written here, as that process would write
+    // it: waiting for that process could wait on this run's own transaction
+    // (a posting run holds the store from before its report's open). (A
+    // held record is waited for by every spool call.)
     Status status = host::retry(
         runtime.retry_policy(), runtime.waiter(),
         [&] {
           write_control_key(r, environment);
           return record_call(common, header_, opcode::kGetEqual, kJobKeySize);
         },
-        [&](Status s) {
-          return s == Status::kRecordLocked || (s == Status::kNotFound && header_file_being_made(common));
-        });
+        [&](Status s) { return s == Status::kNotFound && complete_control_records(common); });
     if (status != Status::kOk) {
       spool_error(common, header_, opcode::kGetEqual, status);
       return false;
@@ -375,6 +373,20 @@ bool ReportOutput::take_job_number(Area common) {
     previous_job = job;
     ++attempt;
   }
+}
+
+recman::Status ReportOutput::insert_control_record(Area common, char environment) {
+  fill_control_record(header_record_, environment);
+  return record_call(common, header_, opcode::kInsert, kJobKeySize);
+}
+
+bool ReportOutput::complete_control_records(Area common) {
+  if (!header_file_being_made(common)) return false;
+  for (const char environment : {'1', '2'}) {
+    const Status status = insert_control_record(common, environment);
+    if (status != Status::kOk && status != Status::kDuplicateKey) return false;
+  }
+  return true;
 }
 
 bool ReportOutput::header_file_being_made(Area common) {
@@ -432,10 +444,9 @@ void ReportOutput::fill_header_record(Area common) {
 }
 
 // The normal page pair for a report no wider than CA-WIDTH-LIMIT (compared
-// as four characters with "0" and the width read back in the header), the
-// wide pair otherwise.
-void ReportOutput::page_set_up(Area common) {
-  const ConstArea width = at(ConstArea(header_record_), H::kReportWidth);
+// as four characters with "0" and the run's three width digits), the wide
+// pair otherwise.
+void ReportOutput::page_set_up(Area common, ConstArea width) {
   const std::array<char, 4> run_width{'0', width[0], width[1], width[2]};
   const std::string_view limit = core::read_text(at(ConstArea(common), ca::kWidthLimit));
   const bool normal = limit >= std::string_view(run_width.data(), run_width.size());

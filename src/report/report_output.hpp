@@ -120,6 +120,8 @@ class ReportOutput {
     Area record;  // the file's record area
   };
 
+  // Every record-manager call on a spool file; it waits out another process
+  // that holds the store (84, 85) within the installation's retry bound.
   recman::Status btrv(Area common, SpoolFile& file, std::uint16_t operation, Area data, std::uint16_t length,
                       Area key);
   // Record-manager call with the file's own record area, record length and
@@ -133,11 +135,16 @@ class ReportOutput {
   bool spool_open(Area common, SpoolFile& file, std::int16_t mode);
   void close_file(Area common, SpoolFile& file);
   // KEY_NUMBER 0 replaces a file of that name; -1 leaves one that exists
-  // (answered 59), waiting out another process that holds the store.
+  // (answered 59).
   recman::Status create_file(Area common, SpoolFile& file, report::SpoolFile kind, std::int16_t key_number);
   // True while the header file lacks the last of its control records:
   // another process has just made it and is writing them.
   bool header_file_being_made(Area common);
+  // Inserts the control record of ENVIRONMENT into the open header file.
+  recman::Status insert_control_record(Area common, char environment);
+  // Writes the control records of a header file that is being made (5: one
+  // is there already); true when both are there afterwards.
+  bool complete_control_records(Area common);
   void spool_error(Area common, const SpoolFile& file, std::uint16_t operation, recman::Status status);
   std::uint16_t data_length(const SpoolFile& file) const;
 
@@ -150,12 +157,16 @@ class ReportOutput {
   void create_spool_line_file(Area common);
   void clear_line_record();
 
+  // The resolutions, creates and spool steps of OPEN-REPORT; false when one
+  // of them stopped it.
+  bool enter_spool(Area common);
   // The seven spool steps; false when OPEN-REPORT must return.
   bool register_run(Area common);
   bool take_job_number(Area common);
   bool build_line_file_path();
   void fill_header_record(Area common);
-  void page_set_up(Area common);
+  // WIDTH: the run's three width digits.
+  void page_set_up(Area common, ConstArea width);
 
   host::Program& owner_;
   frame::AccessSet& access_;

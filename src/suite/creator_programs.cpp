@@ -6,9 +6,11 @@
 // The file is made with the key layout the suite knows for that file and the
 // record length and page size the caller took from the dictionary. An
 // existing file is never replaced: the create asks the record manager to
-// answer "file exists" instead, and that counts as done. Result "00" when
-// the file exists afterwards, "09" when it could not be made (reported
-// through SVEBR31 with the file's ID, operation 14 and the status).
+// answer "file exists" instead, and that counts as done. A store that
+// another process holds just now is waited for, within the installation's
+// retry bound. Result "00" when the file exists afterwards, "09" when it
+// could not be made (reported through SVEBR31 with the file's ID, operation
+// 14 and the status).
 #include <fmt/format.h>
 
 #include "core/encoding.hpp"
@@ -56,7 +58,7 @@ class Creator final : public StandIn {
                           kCreateKeepExisting,
                           recman::client_area(common),
                           recman::client_word(common)};
-    const recman::Status status = recman::btrv(*this, btrv_, args);
+    const recman::Status status = recman::btrv_waiting(*this, btrv_, args);
     if (status == recman::Status::kOk || status == recman::Status::kFileExists) {
       core::write_text(result, "00");
       return;

@@ -30,9 +30,14 @@ class Svebr31 final : public SizedStandIn<core::ca::kSize, 8, 2, 2> {
     const bool dictionary = core::read_text(core::at(common, core::ca::kDictionaryErrorFlag)) == "S";
     const std::string what = fmt::format("{} ({}) answered status {} ({})", operation, operation_name(operation),
                                          status, status_name(status));
+    // A call refused because the store cannot be written at all, or has
+    // failed (a full device), goes to the error log only: the command line
+    // tells it once, with its cause, however many calls the run had.
+    const bool store_refused = services().store_refusal(status);
     report_error(services(), runtime(),
                  dictionary ? fmt::format("the file dictionary ({}) could not be read: operation {}", label, what)
-                            : fmt::format("file {}: operation {}", label, what));
+                            : fmt::format("file {}: operation {}", label, what),
+                 !store_refused);
     set_return_code(kErrorShown);
   }
 

@@ -168,7 +168,8 @@ class Fdulr04 final
                           key_number,
                           recman::client_area(common),
                           recman::client_word(common)};
-    return recman::btrv(*this, btrv_, args);
+    // The poster's own calls wait out another process that holds the store.
+    return recman::btrv_waiting(*this, btrv_, args);
   }
 
   host::CallSite btrv_{"_BTRV"};

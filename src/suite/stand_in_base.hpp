@@ -45,9 +45,9 @@ class SizedStandIn : public StandIn {
 // A code as the dictionary keys it: up to its first space, upper case.
 std::string upper_code(ConstArea field);
 
-// Shows an error as SVEBR31 does: one line in the error log and one on
-// standard error.
-void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message);
+// Shows an error as SVEBR31 does: one line in the error log and, when
+// ON_SCREEN, one on standard error.
+void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message, bool on_screen = true);
 
 template <class P>
 void register_stand_in(host::Runtime& runtime, std::string name, const std::shared_ptr<SuiteServices>& services) {

@@ -68,6 +68,10 @@ bool SuiteServices::remove_record_file(const std::string& canonical) const {
   return context_.catalogue.remove && context_.catalogue.remove(canonical);
 }
 
+bool SuiteServices::store_refusal(std::uint16_t status) const {
+  return context_.catalogue.store_refusal && context_.catalogue.store_refusal(status);
+}
+
 std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandInContext context) {
   auto services = std::make_shared<SuiteServices>(std::move(context));
   detail::register_dictionary_programs(runtime, services);
@@ -161,12 +165,12 @@ std::string upper_code(ConstArea field) {
   return upper_trimmed(std::string_view(field.data(), field.size()));
 }
 
-void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message) {
+void report_error(SuiteServices& services, host::Runtime& runtime, std::string_view message, bool on_screen) {
   const host::Digits8 date = runtime.clock().date();
   const host::Digits8 time = runtime.clock().time();
   services.log().add(SuiteLog::Kind::kError, fmt::format("{} {} {}", std::string_view(date.data(), date.size()),
                                                          std::string_view(time.data(), time.size()), message));
-  std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(message).c_str());
+  if (on_screen) std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(message).c_str());
 }
 
 }  // namespace detail

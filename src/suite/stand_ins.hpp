@@ -58,6 +58,10 @@ struct StoreCatalogue {
   std::function<bool(const std::string& canonical)> exists;
   // Removes the record file; false when there was none.
   std::function<bool(const std::string& canonical)> remove;
+  // True when STATUS is the store's own refusal: 46 from a store that this
+  // process cannot write at all, or any status once the store itself has
+  // failed (a full device). The command line tells it once, with its cause.
+  std::function<bool(std::uint16_t status)> store_refusal;
 };
 
 struct StandInContext {
@@ -87,6 +91,7 @@ class SuiteServices {
   // The store's catalogue; false where the context gave none.
   bool record_file_exists(const std::string& canonical) const;
   bool remove_record_file(const std::string& canonical) const;
+  bool store_refusal(std::uint16_t status) const;
   // The known file for CODE (trailing spaces ignored, any case), or nullptr.
   const SuiteFile* find_file(std::string_view code) const;
   SuiteLog& log() { return log_; }

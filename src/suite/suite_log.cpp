@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "core/encoding.hpp"
@@ -14,25 +16,41 @@ namespace {
 
 constexpr std::size_t kFlushBound = 1 << 20;
 
-void append(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  if (lines.empty()) return;
+// Appends LINES to FILE; the system's error number when the file could not
+// be opened or written, else 0. The lines are dropped either way: a log
+// that cannot be written must not hold up the run.
+int append(const std::filesystem::path& file, std::vector<std::string>& lines) {
+  if (lines.empty()) return 0;
   std::FILE* out = std::fopen(file.c_str(), "ab");
-  if (out == nullptr) {
-    std::fprintf(stderr, "oquz: cannot write the log %s\n", core::terminal_safe(file.string()).c_str());
-    lines.clear();
-    return;
+  int error = out == nullptr ? errno : 0;
+  if (out != nullptr) {
+    for (const std::string& line : lines) {
+      if (error == 0 && (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF)) {
+        error = errno;
+      }
+    }
+    if (std::fclose(out) != 0 && error == 0) error = errno;
   }
-  for (const std::string& line : lines) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-  }
-  std::fclose(out);
   lines.clear();
+  return error;
 }
 
 }  // namespace
 
 SuiteLog::SuiteLog(std::filesystem::path log_folder) : folder_(std::move(log_folder)) {}
+
+void SuiteLog::write(Kind kind, std::vector<std::string>& lines) {
+  const int error = append(file(kind), lines);
+  if (error == 0) return;
+  // Told once per log and process, with the cause; the run's own result
+  // stands.
+  bool& told = kind == Kind::kProcess ? process_told_ : errors_told_;
+  if (told) return;
+  told = true;
+  std::fprintf(stderr, "oquz: the %s %s cannot be written: %s; its lines of this run are lost\n",
+               kind == Kind::kProcess ? "process log" : "error log", core::terminal_safe(file(kind).string()).c_str(),
+               std::strerror(error));
+}
 
 SuiteLog::~SuiteLog() { flush(); }
 
@@ -57,8 +75,8 @@ void SuiteLog::flush_locked() {
   if (process_.empty() && errors_.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  append(file(Kind::kProcess), process_);
-  append(file(Kind::kError), errors_);
+  write(Kind::kProcess, process_);
+  write(Kind::kError, errors_);
   pending_bytes_ = 0;
 }
 

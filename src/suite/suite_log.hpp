@@ -39,6 +39,9 @@ class SuiteLog {
 
  private:
   void flush_locked();
+  // Appends LINES to the log of KIND, telling once on standard error when
+  // it cannot be written.
+  void write(Kind kind, std::vector<std::string>& lines);
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
@@ -46,6 +49,8 @@ class SuiteLog {
   std::vector<std::string> errors_;
   std::size_t pending_bytes_ = 0;
   std::size_t errors_added_ = 0;
+  bool process_told_ = false;
+  bool errors_told_ = false;
 };
 
 // The bytes of a record as one line: printable bytes as they are, the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +146,26 @@ TEST_F(Cli, AFailedInitLeavesNothingOfItsOwnBehind) {
   }
 }
 
+// An empty line holds no record: it is refused with its line number, not
+// inserted as a record of spaces; the lines after it load.
+TEST_F(Cli, LoadRefusesAnEmptyLine) {
+  init();
+  const std::string good = pad("0001001001000000123450", 66);
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "text");
+    const std::string code = hex ? "OQUZA06" : "OQUZA05";
+    std::vector<std::string> args{"-C", home(), "load", code};
+    if (hex) args.push_back("--hex");
+    const std::string line = hex ? std::string("30303031") : good;
+    const Outcome loaded = oquz(args, "\n" + line + "\n\r\n");
+    EXPECT_EQ(loaded.status, kExitFailure);
+    EXPECT_EQ(loaded.out, "1 record inserted into " + code + ", 2 lines refused\n");
+    EXPECT_EQ(loaded.err, "oquz: line 1: an empty line holds no record; not inserted\n"
+                          "oquz: line 3: an empty line holds no record; not inserted\n");
+    EXPECT_EQ(oquz({"-C", home(), "dump", code}).out, hex ? pad("0001", 113) + "\n" : good + "\n");
+  }
+}
+
 TEST_F(Cli, LoadWritesNothingOfALineThatDoesNotFit) {
   init();
   const std::string good = pad("0001001001000000123450", 66);
@@ -248,6 +270,50 @@ TEST_F(Cli, AFolderThatIsNoInstallationAndASecondInitAreRefused) {
   EXPECT_EQ(again.status, kExitUsage);
   EXPECT_NE(again.err.find("is an installation already"), std::string::npos);
   EXPECT_EQ(read_file(fs::path(home()) / "oquz.toml"), settings);
+}
+
+// A store that is gone is refused by every command but init, and nothing
+// is made in its place: an empty new store would hide the loss.
+TEST_F(Cli, AMissingStoreIsRefusedAndNotMadeAnew) {
+  init();
+  const fs::path folder(home());
+  for (const char* file : {"store.db", "store.db-wal", "store.db-shm"}) fs::remove(folder / file);
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", "OQUZA05"},
+      {"load", "OQUZA05"},
+      {"call", "OQUZA05", "00005", std::string(21, '0'), "0000000", "0000", "00r"},
+      {"run", "OQUZT06A"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args{"-C", home()};
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome refused = oquz(args, pad("1", 66) + "\n");
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "oquz: " + home() + " holds no record store (" + (folder / "store.db").string() +
+                               " is missing); nothing was done. oquz init DIR makes a new installation\n");
+    for (const char* file : {"store.db", "store.db-wal", "store.db-shm", "store.db-journal"}) {
+      EXPECT_FALSE(fs::exists(folder / file)) << file;
+    }
+  }
+}
+
+// A log that cannot be written (here a folder stands in its place, which
+// no user can write as a file) is told once, with its file and cause; the
+// run's own result stands.
+TEST_F(Cli, ALogThatCannotBeWrittenIsToldOnceAndTheRunStands) {
+  init();
+  const fs::path log = fs::path(home()) / "log" / "process.log";
+  fs::remove(log);
+  fs::create_directory(log);
+  const std::string key = "000100100200000000001";
+  const Outcome inserted = oquz({"-C", home(), "call", "OQUZA05", "00002", key, "0000000", "0000", "000"});
+  EXPECT_EQ(inserted.status, 0);
+  EXPECT_NE(inserted.out.find("\n0000000\n"), std::string::npos) << inserted.out;
+  EXPECT_EQ(inserted.err, "oquz: the process log " + log.string() + " cannot be written: " + std::strerror(EISDIR) +
+                              "; its lines of this run are lost\n");
+  EXPECT_EQ(oquz({"-C", home(), "dump", "OQUZA05"}).out.substr(0, key.size()), key);
 }
 
 TEST_F(Cli, MessagesShowTheControlBytesOfWhatWasTypedEscaped) {

@@ -114,9 +114,13 @@ TEST_F(ExitStatus, AReadErrorOfTheMovementFileEndsTheRunWithStatusOneToldOnce) {
     const std::string logged_before = errors_log();
     const OquzOutcome outcome = run(c.program);
     EXPECT_EQ(outcome.status, 1) << outcome.err;
-    const std::string told = "oquz: file " + c.file + ": operation ";
-    EXPECT_EQ(count(outcome.err, told), 1u) << outcome.err;
-    EXPECT_NE(outcome.err.find(" answered status 2 (input/output error)\n"), std::string::npos) << outcome.err;
+    // The damage is told once, as the store's failure; the refused call is
+    // in the error log.
+    EXPECT_EQ(count(outcome.err, "oquz: the record store "), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find("store.db is damaged (database disk image is malformed); the calls it refused are "
+                               "listed in log/errors.log"),
+              std::string::npos)
+        << outcome.err;
     const std::string closing = "oquz: " + c.program[0] + " reported 1 error (see log/errors.log); its output may be "
                                 "incomplete\n";
     ASSERT_GE(outcome.err.size(), closing.size());

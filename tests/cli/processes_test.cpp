@@ -5,22 +5,29 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/accounting_day.hpp"
 #include "cli/commands.hpp"
 #include "support/integrity.hpp"
+#include "support/store_load.hpp"
 #include "support/temp_dir.hpp"
 
 namespace oquz::cli {
@@ -40,16 +47,30 @@ struct Outcome {
 // One oquz process, started at once: its standard input from a file, its
 // output and errors into files of FOLDER. AS_NOBODY: run under the user
 // nobody (when this test runs as root), who cannot write what root made.
+// Nobody may not be able to reach the built binary (a checkout under a
+// folder closed to other users): it runs a copy in FOLDER, which is open to
+// every user.
 class Oquz {
  public:
+  // FILE_SIZE_LIMIT: the most bytes the process may write into one file, as
+  // on a device with little room left; a write past it fails (EFBIG).
   Oquz(const fs::path& folder, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
-       bool as_nobody = false) {
+       bool as_nobody = false, std::optional<rlim_t> file_size_limit = std::nullopt) {
     static int serial = 0;
     const std::string name = std::to_string(::getpid()) + "-" + std::to_string(++serial);
     out_ = folder / ("out-" + name);
     err_ = folder / ("err-" + name);
-    const char* binary = std::getenv("OQUZ_BINARY");
-    if (binary == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
+    const char* built = std::getenv("OQUZ_BINARY");
+    if (built == nullptr) throw std::runtime_error("OQUZ_BINARY is not set");
+    std::string binary = built;
+    if (as_nobody) {
+      const fs::path copy = folder / "oquz-for-other-users";
+      if (!fs::exists(copy)) {
+        fs::copy_file(built, copy);
+        fs::permissions(copy, fs::perms(0755));
+      }
+      binary = copy.string();
+    }
     std::vector<std::string> argv_text{binary};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     pid_ = ::fork();
@@ -59,11 +80,15 @@ class Oquz {
       const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
       if (as_nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(121);
+      if (file_size_limit) {
+        const rlimit limit{*file_size_limit, *file_size_limit};
+        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+      }
       ::unsetenv("OQUZ_HOME");
       std::vector<char*> argv;
       for (std::string& text : argv_text) argv.push_back(text.data());
       argv.push_back(nullptr);
-      ::execv(binary, argv.data());
+      ::execv(binary.c_str(), argv.data());
       ::_exit(122);
     }
   }
@@ -137,6 +162,37 @@ TEST_F(Processes, TwoFirstInsertsThatMeetAMissingFileKeepBothRecords) {
       EXPECT_NE(outcome.out.find("\n0000000\n"), std::string::npos) << outcome.out;
     }
     EXPECT_EQ(keys(home), (std::vector<std::string>{key_of(1), key_of(2)}));
+  }
+}
+
+// Eight users' first inserts at once, while other processes keep the disk's
+// syncs slow and one holds the store's write lock for most of the time:
+// each of the eight either makes the missing file or waits for the one that
+// does, and every record is kept.
+TEST_F(Processes, EightFirstInsertsIntoAMissingFileKeepAllEight) {
+  constexpr int kInserts = 8;
+  const oquz::testing::SyncingNeighbours neighbours(scratch.path(), 3);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path home = scratch.path() / fmt::format("x{}", round);
+    init(home);
+    const oquz::testing::WriteLockHolder holder(home / "store.db", std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(400));
+    std::vector<std::unique_ptr<Oquz>> calls;
+    std::vector<std::string> expected;
+    for (int key = 1; key <= kInserts; ++key) {
+      calls.push_back(std::make_unique<Oquz>(
+          scratch.path(), std::vector<std::string>{"-C", home.string(), "call", "OQUZA05", "00002", key_of(key),
+                                                   "0000000", "0000", "000"}));
+      expected.push_back(key_of(key));
+    }
+    for (auto& call : calls) {
+      const Outcome outcome = call->wait();
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_NE(outcome.out.find("\n0000000\n"), std::string::npos) << outcome.out << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_EQ(keys(home), expected);
   }
 }
 
@@ -244,6 +300,247 @@ TEST_F(Processes, AStoreThatCannotBeWrittenIsReadAndRefusesWritesClearly) {
   const Outcome loaded = oquz({"-C", home.string(), "load", "OQUZA05"}, line, root);
   EXPECT_EQ(loaded.status, 0) << loaded.err;
   EXPECT_EQ(keys(home), (std::vector<std::string>{key_of(1), key_of(2)}));
+}
+
+}  // namespace
+}  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+// The newest text report under HOME's report folders.
+fs::path newest_report(const fs::path& home) {
+  fs::path newest;
+  fs::file_time_type when{};
+  for (const auto& entry : fs::recursive_directory_iterator(home / "drives")) {
+    if (entry.is_regular_file() && (newest.empty() || entry.last_write_time() >= when)) {
+      newest = entry.path();
+      when = entry.last_write_time();
+    }
+  }
+  return newest;
+}
+
+int pages(const std::string& report) {
+  int count = 0;
+  for (std::size_t at = report.find("PAGINA"); at != std::string::npos; at = report.find("PAGINA", at + 1)) ++count;
+  return count;
+}
+
+// A report run on a store that cannot be written tells it once, whatever
+// number of spool writes were refused, and prints its text report in the
+// same pages as on a writable store.
+TEST_F(Processes, AReportOnAStoreThatCannotBeWrittenSaysSoOnceAndKeepsItsPages) {
+  const bool root = ::geteuid() == 0;
+  const fs::path home = scratch.path() / "day";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(home.string(), scratch.path(), 120));
+  const std::vector<std::string> summary{"-C", home.string(), "run", "OQUZT14A", "N", "000", "00000000",
+                                         "--ca", std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay};
+  const Outcome writable = oquz(summary);
+  ASSERT_EQ(writable.status, 0) << writable.err;
+  const std::string expected = read_bytes(newest_report(home));
+  ASSERT_GT(pages(expected), 1);
+
+  const fs::path store = home / "store.db";
+  for (const char* folder : {"log", "drives"}) {
+    fs::permissions(home / folder, fs::perms::all, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(home / folder)) {
+      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+  }
+  fs::permissions(store, root ? fs::perms(0644) : fs::perms(0444));
+  const Outcome refused = oquz(summary, "/dev/null", root);
+  fs::permissions(store, fs::perms(0644));
+  EXPECT_EQ(refused.status, kExitFailure);
+  const fs::path report = newest_report(home);
+  EXPECT_EQ(refused.err, "oquz: OQUZT14A wrote its text report to " + fs::relative(report, home).string() +
+                             "\noquz: the record store " + store.string() + " cannot be written: " +
+                             std::strerror(EACCES) + "; nothing was written\n");
+  const std::string printed = read_bytes(report);
+  EXPECT_EQ(pages(printed), pages(expected));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
+}
+
+}  // namespace
+}  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A device with no room left (this process may write no more than 64 KiB
+// into a file) during a load, a report and a definitive posting: each says
+// so once and exits non-zero, the posting keeps nothing, and with room
+// again the same work goes through.
+TEST_F(Processes, AFullDeviceIsToldOnceAndTheInstallationWorksAgainWithRoom) {
+  const fs::path home = scratch.path() / "day";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(home.string(), scratch.path(), 200));
+  const std::string day = std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay;
+  const std::vector<std::string> load{"-C", home.string(), "load", "OQUZA05"};
+  const std::vector<std::string> summary{"-C", home.string(), "run", "OQUZT14A", "N", "000", "00000000", "--ca", day};
+  const std::vector<std::string> posting{"-C", home.string(), "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca", day};
+  const fs::path lines = records("many", 1, 5'000);
+  constexpr rlim_t kRoom = 64 * 1024;
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    fs::path input;
+  };
+  for (const Case& c : {Case{"load", load, lines}, Case{"report", summary, "/dev/null"},
+                        Case{"posting", posting, "/dev/null"}}) {
+    SCOPED_TRACE(c.what);
+    const Outcome full = Oquz(scratch.path(), c.args, c.input, false, kRoom).wait();
+    EXPECT_NE(full.status, 0);
+    EXPECT_EQ(occurrences(full.err, "no space left for " + (home / "store.db").string()), 1) << full.err;
+    EXPECT_EQ(occurrences(full.err, "no space"), 1) << full.err;
+    EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+  }
+  // Nothing of the posting: no entry filed, no day marked.
+  for (const char* code : {"FDULA02", "FDULA192"}) {
+    EXPECT_EQ(oquz({"-C", home.string(), "dump", code}).out, "") << code;
+  }
+
+  // With room again.
+  const Outcome posted = oquz(posting);
+  EXPECT_EQ(posted.status, 0) << posted.err;
+  const std::string entries = oquz({"-C", home.string(), "dump", "FDULA02"}).out;
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), oquz::testing::all_entries(200));
+  const Outcome loaded = oquz(load, records("more", 100'000, 100));
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(oquz(summary).status, 0);
+  EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+}
+
+}  // namespace
+}  // namespace oquz::cli
+
+namespace oquz::cli {
+namespace {
+
+// What the spool holds of one report run: the lines its header counts and
+// the records of its line file.
+struct SpooledRun {
+  std::string job;
+  long long counted = 0;
+  long long stored = -1;  // -1: the line file is not in the store
+};
+
+long long packed_value(std::string_view bytes) {
+  long long value = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    value = value * 10 + (byte >> 4);
+    if (i + 1 < bytes.size()) value = value * 10 + (byte & 0x0F);
+  }
+  return value;
+}
+
+// Every run header of the spool at STORE, read straight from the store.
+std::vector<SpooledRun> spooled_runs(const fs::path& store) {
+  std::vector<SpooledRun> runs;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return runs;
+  const auto table_of = [&](const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    std::string table;
+    sqlite3_prepare_v2(db, "SELECT id FROM catalogue WHERE path = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) table = "f" + std::to_string(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return table;
+  };
+  const std::string headers = table_of("C:/OQUZ/DATOS/SGIXA01.DAT");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("SELECT data FROM " + headers).c_str(), -1, &st, nullptr);
+  while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
+    const std::string record(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    if (record.size() != 208 || record.substr(3, 8) == "00000000") continue;  // a control record
+    SpooledRun run{record.substr(0, 11), packed_value(std::string_view(record).substr(115, 5))};
+    std::string path = record.substr(145, 42);
+    path.erase(path.find_last_not_of(' ') + 1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::transform(path.begin(), path.end(), path.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    if (const std::string lines = table_of(path); !lines.empty()) {
+      sqlite3_stmt* count = nullptr;
+      sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + lines).c_str(), -1, &count, nullptr);
+      if (sqlite3_step(count) == SQLITE_ROW) run.stored = sqlite3_column_int64(count, 0);
+      sqlite3_finalize(count);
+    }
+    runs.push_back(run);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return runs;
+}
+
+// Four report programs (one of them posting) and two loads side by side on
+// one installation, on a busy machine with another process holding the
+// store's write lock 1.2 s in every 1.5 s: every run ends well, every spool
+// line is in its line file, every loaded record is there once.
+TEST_F(Processes, ReportsAndLoadsSideBySideKeepEverySpoolLineAndRecord) {
+  constexpr int kRecords = 100;
+  const fs::path prepared = scratch.path() / "prepared";
+  ASSERT_TRUE(oquz::testing::install_accounting_day(prepared.string(), scratch.path(), 100));
+  // Seven writers take turns at the store, the holder 80% of the time, on a
+  // machine whose every processor is busy: the installation gives a held
+  // store two minutes rather than the default 30 s, as one so used would.
+  std::string settings = read_bytes(prepared / "oquz.toml");
+  const std::size_t bound = settings.find("give_up_ms = 30000");
+  ASSERT_NE(bound, std::string::npos);
+  settings.replace(bound, std::string("give_up_ms = 30000").size(), "give_up_ms = 120000");
+  oquz::testing::write_bytes(prepared / "oquz.toml", settings);
+  const fs::path first_lines = records("first", 1'000'000, kRecords);
+  const fs::path second_lines = records("second", 2'000'000, kRecords);
+  const std::string day = std::string("CA-PROCESS-DATE=") + oquz::testing::kAccountingDay;
+  const oquz::testing::SyncingNeighbours neighbours(scratch.path(), 3);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path home = scratch.path() / fmt::format("x{}", round);
+    fs::copy(prepared, home, fs::copy_options::recursive);
+    const oquz::testing::WriteLockHolder holder(home / "store.db", std::chrono::milliseconds(1200),
+                                                std::chrono::milliseconds(1500));
+    const std::string h = home.string();
+    const std::vector<std::vector<std::string>> reports = {
+        {"-C", h, "run", "OQUZT06A", "--ca", day},
+        {"-C", h, "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca", day},
+        {"-C", h, "run", "OQUZT14A", "N", "000", "00000000", "--ca", day},
+        {"-C", h, "run", "OQUZT10A", oquz::testing::kAccountingDay, oquz::testing::kAccountingDay, "N", "N", "000",
+         "--ca", day},
+    };
+    std::vector<std::unique_ptr<Oquz>> running;
+    for (const auto& report : reports) running.push_back(std::make_unique<Oquz>(scratch.path(), report));
+    const std::vector<std::string> load{"-C", h, "load", "OQUZA05"};
+    running.push_back(std::make_unique<Oquz>(scratch.path(), load, first_lines));
+    running.push_back(std::make_unique<Oquz>(scratch.path(), load, second_lines));
+    for (std::size_t i = 0; i < running.size(); ++i) {
+      const Outcome outcome = running[i]->wait();
+      EXPECT_EQ(outcome.status, 0) << i << ": " << outcome.err.substr(0, 2000);
+      // Nothing told but where the text report went.
+      const std::string told = "oquz: " + reports[std::min(i, reports.size() - 1)][3] + " wrote its text report to ";
+      EXPECT_TRUE(outcome.err.empty() || (i < reports.size() && outcome.err.starts_with(told) &&
+                                          std::count(outcome.err.begin(), outcome.err.end(), '\n') == 1))
+          << i << ": " << outcome.err;
+    }
+    const std::vector<SpooledRun> runs = spooled_runs(home / "store.db");
+    EXPECT_EQ(runs.size(), reports.size());
+    int with_lines = 0;  // the summary and the posting print the day; the others have nothing to print
+    for (const SpooledRun& run : runs) {
+      EXPECT_EQ(run.stored, run.counted) << run.job;
+      with_lines += run.counted > 0;
+    }
+    EXPECT_GE(with_lines, 2);
+    std::vector<std::string> expected;
+    for (int key = 1'000'000; key < 1'000'000 + kRecords; ++key) expected.push_back(key_of(key));
+    for (int key = 2'000'000; key < 2'000'000 + kRecords; ++key) expected.push_back(key_of(key));
+    EXPECT_EQ(keys(home), expected);
+    EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+  }
 }
 
 }  // namespace

@@ -232,6 +232,19 @@ TEST_F(StagedFileTest, AKilledProcessLeavesNothingUnderTheFinalName) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(read_bytes(final_file()), "EARLIER\n");
   for (const std::string& name : files()) EXPECT_TRUE(name == "EXPORT.001" || name.find(".staged-") != std::string::npos) << name;
+
+  // The next staged open of the name removes what the killed process left;
+  // the staged file of a process that still runs, and those of other
+  // names, stay.
+  const std::string of_live = ".EXPORT.001.staged-" + std::to_string(::getppid());
+  write_bytes(dir.path() / "drives" / "C" / of_live, "LIVE\n");
+  write_bytes(dir.path() / "drives" / "C" / ".EXPORT.002.staged-999999999", "OTHER\n");
+  ASSERT_EQ(files().size(), 4u) << "the killed process left its staged file";
+  TextFile next(runtime);
+  ASSERT_EQ(next.open_staged_output("C:\\EXPORT.001"), kFileOk);
+  EXPECT_EQ(next.commit(), kFileOk);
+  EXPECT_EQ(files(), (std::vector<std::string>{".EXPORT.001.staged-" + std::to_string(::getppid()),
+                                               ".EXPORT.002.staged-999999999", "EXPORT.001"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // all or none of that transaction's changes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,44 @@ TEST_F(OtherProcess, AScanGoingOnInsideATransactionSeesWhatItChangedBefore) {
   EXPECT_EQ(db->get(6, block, kLength, "   ").data, "DDD40004");
   EXPECT_EQ(db->get(6, block, kLength, "   ").status, Status::kEndOfFile);
   ASSERT_EQ(db->transaction(20), Status::kOk);
+}
+
+// A device without room for the transaction's changes (this process may
+// write no more than 32 KiB into a file): the end answers 2 and keeps
+// nothing, the cause is named, the calls after it answer as usual, and
+// another process with room writes the same records.
+TEST_F(OtherProcess, ATransactionWithoutRoomKeepsNothingAndNamesTheCause) {
+  // One key over the whole record.
+  ASSERT_EQ(db->create("C:/ROOM.DAT", make_spec(kLength, 512, 1, {{1, 8, 2}})), Status::kOk);
+  ASSERT_EQ(db->open(block, "C:/ROOM.DAT"), Status::kOk);
+  ASSERT_EQ(db->insert(block, "AAA10001"), Status::kOk);
+  Child child([&](Child&) {
+    Installation other(dir.path());
+    Block mine = blank_block();
+    if (other.open(mine, "C:/ROOM.DAT") != Status::kOk) return false;
+    const rlimit limit{32 * 1024, 32 * 1024};
+    if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    if (other.transaction(1419) != Status::kOk) return false;
+    for (int i = 0; i < 5'000; ++i) {
+      char record[9];
+      std::snprintf(record, sizeof record, "K%07d", i);
+      if (other.insert(mine, record) != Status::kOk) return false;
+    }
+    const auto& failure = other.manager().failure();
+    return other.transaction(20) == Status::kIoError && !other.manager().in_transaction() && failure &&
+           failure->starts_with("no space left for ") && other.get(5, mine, kLength, "AAA10001").status == Status::kOk;
+  });
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(db->get(5, block, kLength, "K0000000").status, Status::kNotFound);
+  EXPECT_FALSE(db->manager().failure());
+  ASSERT_EQ(db->transaction(1419), Status::kOk);
+  for (int i = 0; i < 5'000; ++i) {
+    char record[9];
+    std::snprintf(record, sizeof record, "K%07d", i);
+    ASSERT_EQ(db->insert(block, record), Status::kOk);
+  }
+  EXPECT_EQ(db->transaction(20), Status::kOk);
+  EXPECT_EQ(oquz::testing::integrity_check(dir.path() / "store.db"), "ok");
 }
 
 // The crash test: records of 16 bytes, key 0 the first 8 (unique), key 1

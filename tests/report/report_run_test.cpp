@@ -175,7 +175,9 @@ TEST(ReportRun, NextRunTakesTheNextJobAndStartsItsNumberingAfresh) {
 
 TEST(ReportRun, FailedSpoolStepIsReportedAndPrintingGoesOn) {
   Installation inst;
-  inst.manager().inject_fault({.file = "SGIXA03.DAT", .operation = 0, .status = recman::Status::kFileLocked});
+  // The path file held by another process past the retry bound.
+  inst.manager().inject_fault(
+      {.file = "SGIXA03.DAT", .operation = 0, .status = recman::Status::kFileLocked, .count = 100'000});
   ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}, {"01", "ONE"}, {"01", "TWO"}})), 0);
 
   const auto reports = inst.calls_to("SVEBR31");
@@ -188,16 +190,41 @@ TEST(ReportRun, FailedSpoolStepIsReportedAndPrintingGoesOn) {
     EXPECT_EQ(reports[i].args[2], word(2));
     EXPECT_NE(reports[i].args[3], word(0));
   }
-  // The text file has every line; the page set-up was not done; the header
-  // exists and still gets its counts (the refused lines stay counted).
+  // The text file has every line, in pages of the run's width (153: the
+  // wide pair) as on a spool that took the run; the header exists and still
+  // gets its counts (the refused lines stay counted).
   EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "ONE", "TWO"}));
-  EXPECT_EQ(inst.get(ca::kPageFormat), "OLDF");
-  EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+  EXPECT_EQ(inst.get(ca::kPageFormat), "WIDE");
+  EXPECT_EQ(inst.get(ca::kPageLines), "0045");
   const std::vector<std::string> headers = inst.records(kHeaderFile);
   ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[1].substr(111, 9), "\x00\x00\x00\x1f"s + "\x00\x00\x00\x00\x3f"s);
   EXPECT_FALSE(inst.record_file_exists("F:\\SPOOL\\00000001.1"));
   EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
+}
+
+// Every spool call waits out another process that holds the store within
+// the retry bound: the run's line file is made and keeps every line.
+TEST(ReportRun, SpoolCallsThatMeetAHeldStoreWaitItOut) {
+  for (const recman::FaultRule& held : {
+           recman::FaultRule{.file = "SGIXA01.DAT", .operation = 14, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "SGIXA01.DAT", .operation = 0, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "SGIXA03.DAT", .operation = 2, .status = recman::Status::kRecordLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 14, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 0, .status = recman::Status::kFileLocked, .count = 3},
+           recman::FaultRule{.file = "00000001.1", .operation = 2, .status = recman::Status::kRecordLocked, .count = 3},
+       }) {
+    SCOPED_TRACE(held.file + " " + std::to_string(*held.operation));
+    Installation inst;
+    inst.manager().inject_fault(held);
+    ASSERT_EQ(inst.run(report_run({{"99", "PAGE"}, {"01", "ONE"}})), 0);
+    EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+    EXPECT_EQ(inst.records("F:\\SPOOL\\00000001.1"),
+              (std::vector<std::string>{line_record("000001", "01", "99", "PAGE"),
+                                        line_record("000001", "02", "01", "ONE")}));
+    EXPECT_EQ(inst.records(kHeaderFile).at(1).substr(111, 9), "\x00\x00\x00\x1f"s + "\x00\x00\x00\x00\x2f"s);
+    EXPECT_GE(inst.waiter().sleeps(), 3);
+  }
 }
 
 TEST(ReportRun, TextSwitchNWritesNoTextFileAndNoEarlierName) {

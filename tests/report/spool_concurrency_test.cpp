@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "report/spool_records.hpp"
 #include "report_harness.hpp"
 #include "support/child_process.hpp"
 
@@ -96,6 +97,36 @@ TEST(SpoolOfTwoProcesses, SpoolWritesWaitOutAnotherProcesssTransaction) {
   EXPECT_EQ(holder.wait(), 0);
   EXPECT_EQ(inst.records("F:\\SPOOL\\00000002.1").size(), 3u);
   EXPECT_EQ(keys_of(inst.records(testing::kPathFile)), (std::vector<std::string>{"00100000001", "00100000002"}));
+}
+
+// A header file that another process has made but not yet filled with its
+// control records, met by a run that holds the store's transaction (as a
+// posting run does from before its report's open): the run writes the
+// control records itself instead of waiting on a process that waits on it.
+TEST(SpoolOfTwoProcesses, AHeaderFileWithoutItsControlRecordsIsCompletedByTheRunThatFindsIt) {
+  testing::Installation inst;
+  SpoolFileSpec spec{};
+  const std::size_t length = build_spool_file_spec(SpoolFile::kHeader, 208, 1024, spec);
+  std::array<char, recman::kPositionBlockSize> block{};
+  std::string path(kHeaderFile);
+  path.resize(44, ' ');
+  std::uint16_t spec_length = static_cast<std::uint16_t>(length);
+  ASSERT_EQ(inst.manager().call(14, block, Area(spec), spec_length, Area(path), -1), recman::Status::kOk);
+  std::uint16_t none = 0;
+  std::string nothing(1, ' ');
+  ASSERT_EQ(inst.manager().call(19, block, Area(nothing), none, Area(nothing), 0), recman::Status::kOk);
+  inst.manager().set_caller_transaction(true);
+  ASSERT_EQ(inst.run([](TestReportProgram& p, Area common) {
+    p.report.set_parameters("OQUZT16 ", "15", "113");
+    p.report.open_report(common);
+    p.report.print(common, "99", "PAGE");
+    p.end_of_run.run(common, 'N', EndOfRunSteps{});
+  }),
+            0);
+  inst.manager().set_caller_transaction(false);
+  ASSERT_EQ(inst.manager().call(20, block, Area(nothing), none, Area(nothing), 0), recman::Status::kOk);
+  EXPECT_TRUE(inst.calls_to("SVEBR31").empty());
+  EXPECT_EQ(keys_of(inst.records(kHeaderFile)), (std::vector<std::string>{"00100000000", "00100000001", "00200000000"}));
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
        {{"SGIXA03 ", 14, Status::kDiskFull}, {"SGIXA03 ", 0, Status::kFileNotFound}}, controls_and_job1, job1},
       {"line file not made", false, {.file = "00000001.1", .operation = 14, .status = Status::kDiskFull}, "1",
        {{"SGIXA02 ", 14, Status::kDiskFull}, {"SGIXA02 ", 0, Status::kFileNotFound}}, controls_and_job1, job1},
-      {"line file not opened", false, {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked}, "1",
+      // Held by another process past the retry bound.
+      {"line file not opened", false,
+       {.file = "00000001.1", .operation = 0, .status = Status::kFileLocked, .count = 100'000}, "1",
        {{"SGIXA02 ", 0, Status::kFileLocked}}, controls_and_job1, job1},
       {"no control record", false, {}, "3", {{"SGIXA01 ", 5, Status::kNotFound}}, controls, job0},
       // Other runs kept changing the control record past the retry bound:
@@ -78,7 +80,8 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
        {{"SGIXA01 ", 3, Status::kRecordChanged}},
        controls_and_job1,
        job1},
-      {"unlock refused", true, {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked}, "1",
+      {"unlock refused", true,
+       {.file = "SGIXA01.DAT", .operation = 27, .status = Status::kFileLocked, .count = 100'000}, "1",
        {{"SGIXA01 ", 27, Status::kFileLocked}}, controls_and_job1, job2},
       {"header insert refused", true, {.file = "SGIXA01.DAT", .operation = 2, .status = Status::kDiskFull}, "1",
        {{"SGIXA01 ", 2, Status::kDiskFull}}, controls_and_job1, job2},
@@ -114,10 +117,10 @@ TEST(SpoolFailures, EachFailedStepIsReportedAndPrintingGoesOn) {
       EXPECT_EQ(reports[i].args[2], word(expected.operation)) << "report " << i;
       EXPECT_EQ(reports[i].args[3], word(static_cast<std::uint16_t>(expected.status))) << "report " << i;
     }
-    // Printing went on; OPEN-REPORT stopped before the page set-up.
+    // Printing went on, in pages of the run's width (113: the normal pair).
     EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "LINE"}));
-    EXPECT_EQ(inst.get(ca::kPageFormat), "OLDF");
-    EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+    EXPECT_EQ(inst.get(ca::kPageFormat), "NORM");
+    EXPECT_EQ(inst.get(ca::kPageLines), "0060");
     EXPECT_EQ(inst.calls_to("SVEBR974").size(), 1u);
 
     if (c.header_keys.empty()) {
@@ -152,7 +155,7 @@ TEST(SpoolFailures, UnresolvedSpoolFileEndsTheOpenBeforeAnyNumberIsTaken) {
   EXPECT_EQ(headers[0].substr(120, 5), "\x00\x00\x00\x00\x0f"s);
   EXPECT_FALSE(inst.record_file_exists(kPathFile));
   EXPECT_EQ(inst.text_lines(kTextFile), (std::vector<std::string>{"PAGE", "LINE"}));
-  EXPECT_EQ(inst.get(ca::kPageLines), "0099");
+  EXPECT_EQ(inst.get(ca::kPageLines), "0060");  // the page set-up of the run's width still
   const auto reports = inst.calls_to("SVEBR31");
   ASSERT_EQ(reports.size(), 2u) << "only the refused lines";
   for (const auto& r : reports) EXPECT_EQ(r.args[1], "SGIXA02 ");

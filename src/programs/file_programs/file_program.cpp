@@ -150,7 +150,8 @@ FileProgram::Opened FileProgram::open_on_first_use(frame::AccessCall& call) {
 
   btrv_key_number_ = open_mode;
   Area owner = core::at(call.common, core::ca::kOwnerName);
-  const Status status = record_call(call.common, frame::opcode::kOpen, owner, data_length_, Area(open_key_), open_mode);
+  const Status status =
+      record_call(call.common, frame::opcode::kOpen, owner, data_length_, Area(open_key_), open_mode, true);
   btrv_key_number_ = 0;
   if (status == Status::kOk) {
     file_open_ = true;
@@ -226,7 +227,7 @@ void FileProgram::report(Area common, std::uint16_t operation, Status status) {
 }
 
 Status FileProgram::record_call(Area common, std::uint16_t operation, Area data, std::uint16_t data_length, Area key,
-                                std::int16_t key_number) {
+                                std::int16_t key_number, bool wait_while_busy) {
   recman::BtrvArgs args{
       operation,
       std::span<char, recman::kPositionBlockSize>(position_),
@@ -237,7 +238,7 @@ Status FileProgram::record_call(Area common, std::uint16_t operation, Area data,
       recman::client_area(common),
       recman::client_word(common),
   };
-  return recman::btrv(*this, btrv_, args);
+  return wait_while_busy ? recman::btrv_waiting(*this, btrv_, args) : recman::btrv(*this, btrv_, args);
 }
 
 }  // namespace oquz::programs

@@ -14,6 +14,9 @@
 // but the accounting movement file's counted one pauses between attempts
 // and gives up within the installation's retry bound, reporting the status.
 //
+// The open on first use waits out a store that another process holds just
+// now (making or opening the same file), within the same bound.
+//
 // A call that could not run the caller's operation answers the status of
 // what failed: 11 when the dictionary gave no usable path, 12 when the file
 // could not be created, the open's status when the open failed.
@@ -68,8 +71,11 @@ class FileProgram : public host::Program {
   bool lock_retry(frame::AccessCall& call);
   void report(Area common, std::uint16_t operation, recman::Status status);
 
+  // WAIT_WHILE_BUSY: the call is the program's own (its open), sent again
+  // while another process holds the store (recman::btrv_waiting).
   [[nodiscard]] recman::Status record_call(Area common, std::uint16_t operation, Area data,
-                                           std::uint16_t data_length, Area key, std::int16_t key_number);
+                                           std::uint16_t data_length, Area key, std::int16_t key_number,
+                                           bool wait_while_busy = false);
 
   const FileDefinition& file_;
   std::vector<std::size_t> sizes_;

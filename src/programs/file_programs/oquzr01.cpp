@@ -69,12 +69,13 @@ void Oquzr01::main(host::Params params) {
         .data_length = static_cast<std::uint16_t>(file_spec.size()),
         .key = path,
         // Never over an existing file: another process may have just made it
-        // and written into it. "File exists" means the file is there to use.
+        // and written into it. "File exists" means the file is there to use;
+        // a store that another process holds just now is waited for.
         .key_number = kCreateWithoutReplace,
         .client_area = recman::client_area(common),
         .client_word = recman::client_word(common),
     };
-    const recman::Status status = recman::btrv(*this, btrv_, args);
+    const recman::Status status = recman::btrv_waiting(*this, btrv_, args);
     if (status != recman::Status::kOk && status != recman::Status::kFileExists) {
       errors_.report(common, name, frame::opcode::kCreate, status);
       core::write_text(result, "09");

@@ -323,10 +323,41 @@ TEST_F(FileProgramCall, BlankPathInEnvironmentOneAnswersBadFileName) {
   expect_failed_read("0000011", {{"OQUZA05 ", 0, 11}});
 }
 
+// The create and the open of the first call wait out another process that
+// holds the store (it is making or opening the same file) within the retry
+// bound, and the caller's operation runs in the same call.
+TEST_F(FileProgramCall, CreateAndOpenOfTheFirstCallWaitOutAHeldStore) {
+  struct Row {
+    std::string what;
+    std::string code;  // a missing file for the creates, one just made for the opens
+    std::uint16_t operation;
+    Status status;
+  };
+  const Row rows[] = {{"create, store held", "OQUZA05", 14, Status::kFileLocked},
+                      {"create, record held", "OQUZA06", 14, Status::kRecordLocked},
+                      {"open, store held", "OQUZA05", 0, Status::kFileLocked},
+                      {"open, record held", "OQUZA06", 0, Status::kRecordLocked}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    runtime_->cancel(row.code);  // the next call opens the file again
+    const int sleeps_before = waiter_.sleeps();
+    fault(row.code, row.operation, row.status, 3);
+    Access insert = access_for(row.code);
+    insert.put(row.operation == 14 ? "000100100200000000001" : "000100100200000000002");
+    insert.set("00002");
+    call(row.code, insert);
+    EXPECT_EQ(insert.status(), "0000000");
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(waiter_.sleeps() - sleeps_before, 3);
+  }
+}
+
 TEST_F(FileProgramCall, RefusedCreationAnswersFileNotFound) {
-  fault("OQUZA05", 14, Status::kFileLocked);
+  // A store held past the retry bound.
+  fault("OQUZA05", 14, Status::kFileLocked, 100000);
   expect_failed_read("0000012", {{"OQUZA05 ", 14, 85}});
   EXPECT_NE(runtime_->find_initialised("OQUZR01"), nullptr);  // not cancelled after a failure
+  store_->clear_faults();
 }
 
 TEST_F(FileProgramCall, RefusedOpenAnswersTheOpensStatus) {
@@ -334,8 +365,9 @@ TEST_F(FileProgramCall, RefusedOpenAnswersTheOpensStatus) {
   Access close = access_for("OQUZA05");
   close.set("00001");
   call("OQUZA05", close);
-  fault("OQUZA05", 0, Status::kFileLocked);
+  fault("OQUZA05", 0, Status::kFileLocked, 100000);
   expect_failed_read("0000085", {{"OQUZA05 ", 0, 85}});
+  store_->clear_faults();
 }
 
 TEST_F(FileProgramCall, DictionaryRecordLengthIsClampedToTheCallersRecord) {

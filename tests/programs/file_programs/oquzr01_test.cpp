@@ -105,8 +105,9 @@ TEST_F(Creator, NameOutsideItsTableCreatesNothingAndLogs) {
 }
 
 TEST_F(Creator, EveryCallLogsAsTheFirstAfterLoading) {
-  fault("OQUZA05", 14, Status::kFileLocked);
+  fault("OQUZA05", 14, Status::kFileLocked, 100000);  // held past the retry bound
   EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "09");
+  store_->clear_faults();
   EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "00");  // the same loaded copy
   ASSERT_EQ(process_logs_.size(), 2u);
   for (const std::string& record : process_logs_) EXPECT_EQ(record.substr(303, 21), std::string(21, '0'));
@@ -118,11 +119,29 @@ TEST_F(Creator, EveryCallLogsAsTheFirstAfterLoading) {
 }
 
 TEST_F(Creator, RefusedCreateIsReportedUnderTheFilesName) {
-  fault("OQUZA05", 14, Status::kFileLocked);
+  fault("OQUZA05", 14, Status::kDiskFull);
   EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "09");
-  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 14, 85}}));
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA05 ", 14, 18}}));
   EXPECT_EQ(runtime_->find_initialised("SVEBR31"), nullptr);
   EXPECT_EQ(process_logs_.size(), 1u);
+}
+
+// Another process that holds the store is waited for within the retry
+// bound; a hold that outlasts it is reported as the create's failure.
+TEST_F(Creator, HeldStoreIsWaitedForWithinTheRetryBound) {
+  fault("OQUZA05", 14, Status::kFileLocked, 2);
+  fault("OQUZA05", 14, Status::kRecordLocked, 1);
+  EXPECT_EQ(create("OQUZR01", "OQUZA05", path_of("OQUZA05")), "00");
+  EXPECT_TRUE(file_exists("OQUZA05"));
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(waiter_.sleeps(), 3);
+
+  runtime_->cancel("OQUZR01");
+  fault("OQUZA06", 14, Status::kFileLocked, 100000);
+  EXPECT_EQ(create("OQUZR01", "OQUZA06", path_of("OQUZA06")), "09");
+  EXPECT_EQ(reports_, (std::vector<ErrorReport>{{"OQUZA06 ", 14, 85}}));
+  EXPECT_FALSE(file_exists("OQUZA06"));
+  store_->clear_faults();
 }
 
 TEST_F(Creator, DelegationAnsweredDoneEndsTheCallWithoutALog) {
