@@ -27,9 +27,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,9 @@ constexpr std::size_t kPathFieldSize = 44;
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
 constexpr std::size_t kReadAheadRows = 1024;
 constexpr std::size_t kDumpSliceRows = 256;
+// A process that finds the store held looks again every millisecond, so
+// that it sees the pause between two groups of another process.
+constexpr int kBusyPollMs = 1;
 
 enum class Direction { kForward, kBackward };
 
@@ -105,6 +110,14 @@ std::string uri_path(const std::filesystem::path& file) {
     }
   }
   return out;
+}
+
+// The busy handler: look again every kBusyPollMs until the busy timeout
+// has passed (SQLite's own handler waits longer and longer between looks).
+int poll_while_busy(void*, int count) {
+  if (count * kBusyPollMs >= kBusyTimeoutMs) return 0;
+  sqlite3_sleep(kBusyPollMs);
+  return 1;
 }
 
 Status from_sqlite(int code, Status busy) {
@@ -179,6 +192,7 @@ struct Handle {
   std::string canonical;
   std::uint64_t epoch = 0;  // when FILE was last found in the catalogue
   bool read_only = false;
+  bool accelerated = false;  // opened in mode -1: its writes outside a transaction are grouped
   Position position;
   ReadAhead ahead;
 };
@@ -197,6 +211,18 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
+  // The open group of writes through accelerated files outside a
+  // transaction: one SQLite transaction that is not the caller's.
+  struct WriteGroup {
+    bool open = false;
+    std::size_t writes = 0;
+    std::chrono::steady_clock::time_point began{};
+    // When the last group that reached a bound was committed.
+    std::optional<std::chrono::steady_clock::time_point> bound_reached;
+    // A commit that failed at a call that was not a grouped write: the
+    // group's writes are lost, which the next grouped write or close tells.
+    Status failure = Status::kOk;
+  } group;
   // Why the store cannot be written by this process, when it cannot; every
   // write then answers 46 and is counted.
   std::optional<std::string> unwritable;
@@ -220,6 +246,7 @@ struct RecordManager::Impl {
     catalogue_by_id = sql::Statement();
     if (db != nullptr) {
       if (in_txn) sql::exec(db, "ROLLBACK");
+      if (group.open) sql::exec(db, "COMMIT");
       sqlite3_close_v2(db);
     }
   }
@@ -234,11 +261,61 @@ struct RecordManager::Impl {
   // After a failed statement: a transaction that SQLite rolled back by itself
   // is over, and whatever it created is gone.
   void note_failure() {
-    if (in_txn && sqlite3_get_autocommit(db) != 0) {
+    if ((in_txn || group.open) && sqlite3_get_autocommit(db) != 0) {
       in_txn = false;
+      group.open = false;
       after_rollback();
     }
   }
+
+  // ---- groups of writes --------------------------------------------------
+
+  bool in_sql_transaction() const { return in_txn || group.open; }
+
+  Status begin_group() {
+    if (group.bound_reached) {
+      const auto free_for = std::chrono::steady_clock::now() - *group.bound_reached;
+      if (free_for < kGroupPause) std::this_thread::sleep_for(kGroupPause - free_for);
+      group.bound_reached.reset();
+    }
+    if (const int rc = sql::exec(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+    group.open = true;
+    group.writes = 0;
+    group.began = std::chrono::steady_clock::now();
+    return Status::kOk;
+  }
+
+  // Commits the open group; BOUND when it ends for having reached a bound.
+  Status end_group(bool bound) {
+    if (!group.open) return Status::kOk;
+    group.open = false;
+    const int rc = sql::exec(db, "COMMIT");
+    if (bound) group.bound_reached = std::chrono::steady_clock::now();
+    if (rc == SQLITE_OK) return Status::kOk;
+    if (sqlite3_get_autocommit(db) == 0) sql::exec(db, "ROLLBACK");
+    after_rollback();
+    return from_sqlite(rc, Status::kRecordLocked);
+  }
+
+  bool group_due() const {
+    return group.open &&
+           (group.writes >= kGroupWrites || std::chrono::steady_clock::now() - group.began >= kGroupHold);
+  }
+
+  // Before every call: a group whose time is up is committed, and so is any
+  // group before a create or a transaction operation, so that those run as
+  // they always do. Opens (a look-up program opens its file at every call)
+  // and reads go on inside the group.
+  void settle_group(bool record_operation) {
+    if (!group.open) return;
+    if (record_operation && !group_due()) return;
+    const Status status = end_group(record_operation);
+    if (status != Status::kOk) group.failure = status;
+  }
+
+  // The failure of a group committed at another call, told once.
+  Status take_group_failure() { return std::exchange(group.failure, Status::kOk); }
+
 
   // A rolled-back transaction may have made the current record of any block
   // (and the record ids it took are given out again): no block may update or
@@ -531,14 +608,14 @@ struct RecordManager::Impl {
 
   // Outside a transaction a scope of its own (taking the write lock at once,
   // so that it never fails half-way for a lock); inside, a savepoint.
-  int begin_scope() { return sql::exec(db, in_txn ? "SAVEPOINT rm_scope" : "BEGIN IMMEDIATE"); }
+  int begin_scope() { return sql::exec(db, in_sql_transaction() ? "SAVEPOINT rm_scope" : "BEGIN IMMEDIATE"); }
   int commit_scope() {
-    const int rc = sql::exec(db, in_txn ? "RELEASE rm_scope" : "COMMIT");
+    const int rc = sql::exec(db, in_sql_transaction() ? "RELEASE rm_scope" : "COMMIT");
     if (rc != SQLITE_OK) rollback_scope();
     return rc;
   }
   void rollback_scope() {
-    if (in_txn) {
+    if (in_sql_transaction()) {
       sql::exec(db, "ROLLBACK TO rm_scope");
       sql::exec(db, "RELEASE rm_scope");
     } else if (sqlite3_get_autocommit(db) == 0) {
@@ -618,6 +695,7 @@ struct RecordManager::Impl {
     handle->canonical = file->canonical;
     handle->epoch = epoch;
     handle->read_only = mode == kOpenReadOnly;
+    handle->accelerated = mode == kOpenAccelerated;
     issue(block, std::move(handle));
     return Status::kOk;
   }
@@ -881,6 +959,29 @@ struct RecordManager::Impl {
     after_rollback();
   }
 
+  // A write: inside the caller's transaction, part of it; through an
+  // accelerated file, part of the open group (begun if need be, committed
+  // when it reaches a bound); otherwise committed by itself, after the
+  // writes grouped before it.
+  template <class Write>
+  Status write(Handle& h, Write&& do_write) {
+    if (in_txn) return do_write();
+    if (!h.accelerated) {
+      if (const Status status = end_group(false); status != Status::kOk) return status;
+      return do_write();
+    }
+    if (const Status earlier = take_group_failure(); earlier != Status::kOk) return earlier;
+    if (!group.open) {
+      if (const Status status = begin_group(); status != Status::kOk) return status;
+    }
+    const Status status = do_write();
+    ++group.writes;
+    if (group.writes >= kGroupWrites) {
+      if (const Status committed = end_group(true); committed != Status::kOk) return committed;
+    }
+    return status;
+  }
+
   Status record_op(Op op, std::span<char, kPositionBlockSize> block, Area data, std::uint16_t& data_length, Area key,
                    std::int16_t key_number) {
     Handle* h = lookup(block);
@@ -889,15 +990,20 @@ struct RecordManager::Impl {
     if (h == nullptr) return Status::kNotOpen;
     if (op != Op::kGetNext && op != Op::kGetPrevious && h->file) settle(*h->file, h->position);
     if (op == Op::kClose) {
+      const bool accelerated = h->accelerated;
       release(block);
-      return Status::kOk;
+      if (!accelerated) return Status::kOk;
+      // The writes grouped so far are committed at the close.
+      const Status status = end_group(false);
+      const Status earlier = take_group_failure();
+      return status != Status::kOk ? status : earlier;
     }
     if (op == Op::kUnlock) return Status::kOk;
     if (const Status status = refresh(*h); status != Status::kOk) return status;
     if (op == Op::kDelete) {
       h->ahead.drop();
       if (h->read_only) return Status::kReadOnly;
-      return erase(*h);
+      return write(*h, [&] { return erase(*h); });
     }
     if (const Status status = check_path(*h, key_number); status != Status::kOk) return status;
     const auto path = static_cast<std::size_t>(key_number);
@@ -906,8 +1012,8 @@ struct RecordManager::Impl {
     if (const Status status = check_buffers(*h, path, data, data_length, key, writes); status != Status::kOk)
       return status;
     switch (op) {
-      case Op::kInsert: h->ahead.drop(); return insert(*h, path, data, key);
-      case Op::kUpdate: h->ahead.drop(); return update(*h, path, data, key);
+      case Op::kInsert: h->ahead.drop(); return write(*h, [&] { return insert(*h, path, data, key); });
+      case Op::kUpdate: h->ahead.drop(); return write(*h, [&] { return update(*h, path, data, key); });
       case Op::kGetNext: return step(*h, Direction::kForward, path, data, data_length, key);
       case Op::kGetPrevious: return step(*h, Direction::kBackward, path, data, data_length, key);
       default: return get(*h, op, path, data, data_length, key);
@@ -956,7 +1062,7 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
     if (rc != SQLITE_OK)
       throw StoreError("the record store " + store.string() + " cannot be set up: " + sqlite3_errmsg(m.db));
   }
-  sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
+  sqlite3_busy_handler(m.db, poll_while_busy, nullptr);
   const std::string columns = "SELECT id, nonce, path, record_length, page_size, file_flags, keys FROM catalogue";
   m.catalogue_by_path = sql::Statement(m.db, columns + " WHERE path = ?1");
   m.catalogue_by_id = sql::Statement(m.db, columns + " WHERE id = ?1");
@@ -978,6 +1084,8 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
     ++m.refused_writes;
     return Status::kReadOnly;
   }
+  m.settle_group(*op != Op::kCreate && *op != Op::kBeginTransaction &&
+                 *op != Op::kEndTransaction && *op != Op::kAbortTransaction);
   switch (*op) {
     case Op::kOpen: return m.open(position, key, key_number);
     case Op::kCreate: return m.create(data, data_length, key, key_number);
@@ -989,6 +1097,12 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
 }
 
 bool RecordManager::in_transaction() const { return impl_->in_txn; }
+
+Status RecordManager::commit_grouped_writes() {
+  const Status status = impl_->end_group(false);
+  const Status earlier = impl_->take_group_failure();
+  return status != Status::kOk ? status : earlier;
+}
 
 const std::optional<std::string>& RecordManager::unwritable() const { return impl_->unwritable; }
 
@@ -1013,6 +1127,7 @@ Status RecordManager::remove(std::string_view canonical) {
     ++m.refused_writes;
     return Status::kIoError;
   }
+  if (const Status status = m.end_group(false); status != Status::kOk) return status;
   if (const int rc = m.begin_scope(); rc != SQLITE_OK) {
     m.note_failure();
     return from_sqlite(rc, Status::kRecordLocked);
