@@ -227,7 +227,7 @@ struct RecordManager::Impl {
   // write then answers 46 and is counted.
   std::optional<std::string> unwritable;
   std::uint64_t refused_writes = 0;
-  std::uint64_t transactions = 0;  // transactions begun, the current one's number
+  std::uint64_t transactions = 0;  // transactions and groups begun, the current one's number
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
   std::map<std::int64_t, std::shared_ptr<FileTable>> files;
@@ -280,6 +280,7 @@ struct RecordManager::Impl {
     }
     if (const int rc = sql::exec(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
     group.open = true;
+    ++transactions;
     group.writes = 0;
     group.began = std::chrono::steady_clock::now();
     return Status::kOk;
@@ -798,12 +799,12 @@ struct RecordManager::Impl {
     if (h.position.state == Position::State::kNone) return Status::kNoCurrentRecord;
     ReadAhead& ra = h.ahead;
     // Rows read ahead stay good for as long as nobody else can change them:
-    // inside the transaction they were read in (it holds the store's write
-    // lock), or until the block's very next call outside one.
-    const std::uint64_t transaction_now = in_txn ? transactions : 0;
+    // inside the transaction or group they were read in (it holds the
+    // store's write lock), or until the block's very next call outside one.
+    const std::uint64_t transaction_now = in_sql_transaction() ? transactions : 0;
     const bool same_scan = ra.path == static_cast<int>(path) && ra.direction == dir && ra.epoch == epoch &&
                            ra.changes == total_changes() && ra.transaction == transaction_now &&
-                           (in_txn || ra.call + 1 == calls);
+                           (in_sql_transaction() || ra.call + 1 == calls);
     if (!same_scan || ra.next >= ra.count) {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
       const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->file_spec.record_length);

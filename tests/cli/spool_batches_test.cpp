@@ -162,6 +162,9 @@ TEST_F(SpoolBatches, AReportKilledAtRandomPointsLeavesTheStoreWholeAndItsFirstLi
 }
 
 TEST_F(SpoolBatches, AReportAndAPostingRunSideBySideBothComplete) {
+  // The spool files exist already, made by an earlier report: the two runs
+  // meet in their groups and their transaction, not in making the spool.
+  ASSERT_EQ(oquz({"-C", base.string(), "run", "OQUZT14A", "N", "   ", "        "}, scratch.path()).first, 0);
   for (int trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE(trial);
     const std::string home = copy_installation(base, scratch.path() / "trial");
@@ -171,7 +174,7 @@ TEST_F(SpoolBatches, AReportAndAPostingRunSideBySideBothComplete) {
     EXPECT_EQ(integrity_check(fs::path(home) / "store.db"), "ok");
     EXPECT_EQ(lines(oquz({"-C", home, "dump", "FDULA02"}, scratch.path()).second), all_entries(kMovements));
     const std::optional<ListingSpool> spool = listing_spool(home, scratch.path());
-    ASSERT_TRUE(spool);
+    ASSERT_TRUE(spool) << read_bytes(fs::path(home) / "log" / "errors.log");
     EXPECT_NE(spool->counts, kZeroCounts);
     EXPECT_GT(spooled_lines(home, spool->job).size(), static_cast<std::size_t>(kMovements));
   }
