@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../tests/support/incentive_data.hpp"
+#include "bench_support.hpp"
 #include "core/common_area.hpp"
 #include "host/clock.hpp"
 #include "host/path_mapper.hpp"
@@ -37,6 +38,7 @@
 
 namespace {
 
+using oquz::bench::setting;
 namespace fs = std::filesystem;
 namespace data = oquz::testing::incentive;
 using oquz::Area;
@@ -48,20 +50,7 @@ constexpr std::string_view kPosting =
     "\n[posting]\ncode = \"0007\"\nentry_type = \"I\"\norigin_1 = \"AHO\"\norigin_2 = \"INC\"\n"
     "extra_code = \"X01\"\nextra_number_1 = \"12\"\nextra_number_2 = \"34567\"\ntext = \"INCENTIVO\"\n";
 
-std::size_t setting(const char* name, std::size_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-fs::path bench_folder() {
-  static const fs::path folder = [] {
-    if (const char* dir = std::getenv("OQUZ_BENCH_DIR"); dir != nullptr && *dir != '\0') return fs::path(dir);
-    std::string pattern = (fs::temp_directory_path() / "oquz-incentive-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+fs::path bench_folder() { return oquz::bench::bench_folder("incentive"); }
 
 oquz::suite::Settings settings_of(const fs::path& root) {
   return oquz::suite::parse_settings(oquz::suite::default_settings_text() + std::string(kPosting), root);

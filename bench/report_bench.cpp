@@ -35,6 +35,7 @@
 
 #include "cli/accounting_day.hpp"
 #include "cli/commands.hpp"
+#include "bench_support.hpp"
 #include "core/encoding.hpp"
 #include "host/program.hpp"
 #include "host/runtime.hpp"
@@ -43,25 +44,13 @@
 
 namespace {
 
+using oquz::bench::setting;
 namespace fs = std::filesystem;
 namespace cli = oquz::cli;
 namespace day = oquz::testing;
 using oquz::Area;
 
-std::size_t setting(const char* name, std::size_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-fs::path bench_folder() {
-  static const fs::path folder = [] {
-    if (const char* dir = std::getenv("OQUZ_BENCH_DIR"); dir != nullptr && *dir != '\0') return fs::path(dir);
-    std::string pattern = (fs::temp_directory_path() / "oquz-report-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+fs::path bench_folder() { return oquz::bench::bench_folder("report"); }
 
 // The command line in this process; its exit status. Output is discarded.
 int oquz(std::vector<std::string> args, const fs::path& input = "/dev/null") {
