@@ -215,6 +215,10 @@ struct RecordManager::Impl {
   // transaction: one SQLite transaction that is not the caller's.
   struct WriteGroup {
     bool open = false;
+    // A group of writes holds the store's write lock; a group of reads only
+    // a snapshot, while a file opened in accelerated mode is open (a report
+    // that spools), so that its reads do not each take one of their own.
+    bool writing = false;
     std::size_t writes = 0;
     std::chrono::steady_clock::time_point began{};
     // When the last group that reached a bound was committed.
@@ -272,14 +276,18 @@ struct RecordManager::Impl {
 
   bool in_sql_transaction() const { return in_txn || group.open; }
 
-  Status begin_group() {
-    if (group.bound_reached) {
+  std::size_t accelerated_handles = 0;  // files open in accelerated mode
+
+  Status begin_group(bool writing) {
+    if (writing && group.bound_reached) {
       const auto free_for = std::chrono::steady_clock::now() - *group.bound_reached;
       if (free_for < kGroupPause) std::this_thread::sleep_for(kGroupPause - free_for);
       group.bound_reached.reset();
     }
-    if (const int rc = sql::exec(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return from_sqlite(rc, Status::kRecordLocked);
+    if (const int rc = sql::exec(db, writing ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK)
+      return from_sqlite(rc, Status::kRecordLocked);
     group.open = true;
+    group.writing = writing;
     ++transactions;
     group.writes = 0;
     group.began = std::chrono::steady_clock::now();
@@ -291,7 +299,7 @@ struct RecordManager::Impl {
     if (!group.open) return Status::kOk;
     group.open = false;
     const int rc = sql::exec(db, "COMMIT");
-    if (bound) group.bound_reached = std::chrono::steady_clock::now();
+    if (bound && group.writing) group.bound_reached = std::chrono::steady_clock::now();
     if (rc == SQLITE_OK) return Status::kOk;
     if (sqlite3_get_autocommit(db) == 0) sql::exec(db, "ROLLBACK");
     after_rollback();
@@ -299,8 +307,8 @@ struct RecordManager::Impl {
   }
 
   bool group_due() const {
-    return group.open &&
-           (group.writes >= kGroupWrites || std::chrono::steady_clock::now() - group.began >= kGroupHold);
+    return group.open && ((group.writing && group.writes >= kGroupWrites) ||
+                          std::chrono::steady_clock::now() - group.began >= kGroupHold);
   }
 
   // Before every call: a group whose time is up is committed, and so is any
@@ -584,6 +592,7 @@ struct RecordManager::Impl {
   void release(std::span<char, kPositionBlockSize> block) {
     if (const auto ref = read_position_block(block); ref && lookup(block) != nullptr) {
       Slot& slot = slots[ref->slot];
+      if (slot.handle->accelerated) --accelerated_handles;
       slot.handle.reset();
       ++slot.generation;
       free_slots.push_back(ref->slot);
@@ -697,6 +706,7 @@ struct RecordManager::Impl {
     handle->epoch = epoch;
     handle->read_only = mode == kOpenReadOnly;
     handle->accelerated = mode == kOpenAccelerated;
+    if (handle->accelerated) ++accelerated_handles;
     issue(block, std::move(handle));
     return Status::kOk;
   }
@@ -972,8 +982,11 @@ struct RecordManager::Impl {
       return do_write();
     }
     if (const Status earlier = take_group_failure(); earlier != Status::kOk) return earlier;
+    if (group.open && !group.writing) {
+      if (const Status status = end_group(false); status != Status::kOk) return status;
+    }
     if (!group.open) {
-      if (const Status status = begin_group(); status != Status::kOk) return status;
+      if (const Status status = begin_group(true); status != Status::kOk) return status;
     }
     const Status status = do_write();
     ++group.writes;
@@ -1012,6 +1025,8 @@ struct RecordManager::Impl {
     if (writes && h->read_only) return Status::kReadOnly;
     if (const Status status = check_buffers(*h, path, data, data_length, key, writes); status != Status::kOk)
       return status;
+    // A read of a report that spools goes inside a group, begun if need be.
+    if (!writes && !in_txn && !group.open && accelerated_handles > 0) (void)begin_group(false);
     switch (op) {
       case Op::kInsert: h->ahead.drop(); return write(*h, [&] { return insert(*h, path, data, key); });
       case Op::kUpdate: h->ahead.drop(); return write(*h, [&] { return update(*h, path, data, key); });

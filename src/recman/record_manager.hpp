@@ -105,6 +105,10 @@ class RecordManager {
   // file and here. A commit that fails loses the group's writes: its status
   // is answered by the call that committed or, for a group committed at a
   // call on another file, by the next grouped write or accelerated close.
+  // While a file opened in accelerated mode is open, reads outside a
+  // transaction go in groups too (a snapshot of the store renewed within the
+  // same time bound, holding no lock), so that a report that spools does not
+  // take a snapshot for each read.
   // 0, or the status of the failed commit.
   [[nodiscard]] Status commit_grouped_writes();
   // Why this process cannot write the store (a read-only file or folder),
