@@ -48,6 +48,7 @@ class Svebr974 final : public SizedStandIn<core::ca::kSize, kProcessLogSize> {
   void main(host::Params params) override {
     // The whole record, trailing spaces included: every line of the log has
     // the same length.
+    if (!services().log().keeps_process_lines()) return;
     services().log().add(SuiteLog::Kind::kProcess,
                          "SVEBR974 " + printable_line(params[1].first(kProcessLogSize), false));
   }
@@ -62,6 +63,7 @@ class Skora04 final : public SizedStandIn<core::ca::kSize, 5, kProcessLogSize, k
   using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
+    if (!services().log().keeps_process_lines()) return;
     services().log().add(SuiteLog::Kind::kProcess,
                          "SKORA04  " + printable_line(params[2].first(kProcessLogSize), false));
   }

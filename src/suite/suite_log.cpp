@@ -40,6 +40,16 @@ std::filesystem::path SuiteLog::file(Kind kind) const {
   return folder_ / (kind == Kind::kProcess ? "process.log" : "errors.log");
 }
 
+void SuiteLog::keep_process_lines(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_process_lines_ = keep;
+}
+
+bool SuiteLog::keeps_process_lines() const {
+  std::lock_guard lock(mutex_);
+  return keep_process_lines_;
+}
+
 void SuiteLog::add(Kind kind, std::string line) {
   std::lock_guard lock(mutex_);
   pending_bytes_ += line.size() + 1;
@@ -67,20 +77,27 @@ std::size_t SuiteLog::pending() const {
 }
 
 std::string printable_line(ConstArea bytes, bool trim) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::size_t end = bytes.size();
   while (trim && end > 0 && bytes[end - 1] == ' ') --end;
   std::string out;
-  out.reserve(end);
+  out.reserve(end + 8);
+  // Runs of printable bytes are copied whole; a backslash and every other
+  // byte are written out one by one.
+  std::size_t plain = 0;
   for (std::size_t i = 0; i < end; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') continue;
+    out.append(bytes.data() + plain, i - plain);
     if (byte == '\\') {
       out += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
     } else {
-      out += fmt::format("\\x{:02X}", byte);
+      const char escaped[] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+      out.append(escaped, sizeof escaped);
     }
+    plain = i + 1;
   }
+  out.append(bytes.data() + plain, end - plain);
   return out;
 }
 

@@ -28,6 +28,11 @@ class SuiteLog {
   SuiteLog& operator=(const SuiteLog&) = delete;
 
   void add(Kind kind, std::string line);
+  // A benchmark's seam: while false, the process-log receivers take their
+  // record and do nothing else (no line is formatted, kept or written), so
+  // that what the process log costs can be measured. True unless set.
+  void keep_process_lines(bool keep);
+  bool keeps_process_lines() const;
   // Appends the buffered lines to their files (creating log/ when needed).
   void flush();
 
@@ -42,6 +47,7 @@ class SuiteLog {
   std::vector<std::string> process_;
   std::vector<std::string> errors_;
   std::size_t pending_bytes_ = 0;
+  bool keep_process_lines_ = true;
 };
 
 // The bytes of a record as one line: printable bytes as they are, the
