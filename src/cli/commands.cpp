@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -68,24 +69,45 @@ Status send_waiting(Installation& installation, Op operation, Position& position
 // How one line of standard input was read.
 enum class LineRead { kLine, kTooLong, kEnd };
 
-// Reads the next line of IN into LINE without its line feed, keeping at most
-// LIMIT bytes of it: the rest of a longer line is read past, never held.
-LineRead read_line(std::istream& in, std::string& line, std::size_t limit) {
-  line.clear();
-  std::streambuf* buffer = in.rdbuf();
-  bool any = false, too_long = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') return too_long ? LineRead::kTooLong : LineRead::kLine;
-    if (line.size() < limit) {
-      line += static_cast<char>(c);
-    } else {
-      too_long = true;
+// The lines of standard input, read in blocks (not a call per byte).
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(*in.rdbuf()) {}
+
+  // Reads the next line into LINE without its line feed, keeping at most
+  // LIMIT bytes of it: the rest of a longer line is read past, never held.
+  LineRead next(std::string& line, std::size_t limit) {
+    line.clear();
+    bool any = false, too_long = false;
+    while (true) {
+      if (next_ == end_ && !fill()) break;
+      any = true;
+      const char* stop = static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+      const char* until = stop != nullptr ? stop : end_;
+      const std::size_t room = limit - std::min(limit, line.size());
+      const std::size_t length = static_cast<std::size_t>(until - next_);
+      line.append(next_, std::min(room, length));
+      too_long = too_long || length > room;
+      next_ = stop != nullptr ? stop + 1 : end_;
+      if (stop != nullptr) return too_long ? LineRead::kTooLong : LineRead::kLine;
     }
+    if (!any) return LineRead::kEnd;
+    return too_long ? LineRead::kTooLong : LineRead::kLine;
   }
-  if (!any) return LineRead::kEnd;
-  return too_long ? LineRead::kTooLong : LineRead::kLine;
-}
+
+ private:
+  bool fill() {
+    const std::streamsize got = in_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    next_ = buffer_.data();
+    end_ = next_ + std::max<std::streamsize>(got, 0);
+    return got > 0;
+  }
+
+  std::streambuf& in_;
+  std::array<char, 1 << 16> buffer_{};
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+};
 
 // A file code as typed: 1 to 8 letters and digits, upper-cased.
 std::string file_code(const std::string& text) {
@@ -599,6 +621,7 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
     return send(store, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
   };
   LoadBatches batches(installation);
+  LineReader input(io.in);
   std::vector<LoadLine> chunk;
   std::size_t line_number = 0;
   std::string line;
@@ -607,7 +630,7 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
     // transaction stays open while the input is read.
     chunk.clear();
     while (chunk.size() < recman::kGroupWrites) {
-      const LineRead read = read_line(io.in, line, longest);
+      const LineRead read = input.next(line, longest);
       if (read == LineRead::kEnd) {
         more = false;
         break;

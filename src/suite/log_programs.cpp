@@ -49,8 +49,7 @@ class Svebr974 final : public SizedStandIn<core::ca::kSize, kProcessLogSize> {
     // The whole record, trailing spaces included: every line of the log has
     // the same length.
     if (!services().log().keeps_process_lines()) return;
-    services().log().add(SuiteLog::Kind::kProcess,
-                         "SVEBR974 " + printable_line(params[1].first(kProcessLogSize), false));
+    services().log().add_record(SuiteLog::Kind::kProcess, "SVEBR974 ", params[1].first(kProcessLogSize));
   }
 };
 
@@ -64,8 +63,7 @@ class Skora04 final : public SizedStandIn<core::ca::kSize, 5, kProcessLogSize, k
 
   void main(host::Params params) override {
     if (!services().log().keeps_process_lines()) return;
-    services().log().add(SuiteLog::Kind::kProcess,
-                         "SKORA04  " + printable_line(params[2].first(kProcessLogSize), false));
+    services().log().add_record(SuiteLog::Kind::kProcess, "SKORA04  ", params[2].first(kProcessLogSize));
   }
 };
 

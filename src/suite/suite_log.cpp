@@ -14,20 +14,18 @@ namespace {
 
 constexpr std::size_t kFlushBound = 1 << 20;
 
-void append(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  if (lines.empty()) return;
+// Appends TEXT (whole lines) to FILE and empties it.
+void append(const std::filesystem::path& file, std::string& text) {
+  if (text.empty()) return;
   std::FILE* out = std::fopen(file.c_str(), "ab");
   if (out == nullptr) {
     std::fprintf(stderr, "oquz: cannot write the log %s\n", core::terminal_safe(file.string()).c_str());
-    lines.clear();
+    text.clear();
     return;
   }
-  for (const std::string& line : lines) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-  }
+  std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
-  lines.clear();
+  text.clear();
 }
 
 }  // namespace
@@ -52,9 +50,21 @@ bool SuiteLog::keeps_process_lines() const {
 
 void SuiteLog::add(Kind kind, std::string line) {
   std::lock_guard lock(mutex_);
-  pending_bytes_ += line.size() + 1;
-  (kind == Kind::kProcess ? process_ : errors_).push_back(std::move(line));
-  if (pending_bytes_ > kFlushBound) flush_locked();
+  Pending& pending = kind == Kind::kProcess ? process_ : errors_;
+  pending.text += line;
+  pending.text += '\n';
+  ++pending.lines;
+  if (process_.text.size() + errors_.text.size() > kFlushBound) flush_locked();
+}
+
+void SuiteLog::add_record(Kind kind, std::string_view prefix, ConstArea record) {
+  std::lock_guard lock(mutex_);
+  Pending& pending = kind == Kind::kProcess ? process_ : errors_;
+  pending.text += prefix;
+  append_printable(pending.text, record, false);
+  pending.text += '\n';
+  ++pending.lines;
+  if (process_.text.size() + errors_.text.size() > kFlushBound) flush_locked();
 }
 
 void SuiteLog::flush() {
@@ -63,25 +73,30 @@ void SuiteLog::flush() {
 }
 
 void SuiteLog::flush_locked() {
-  if (process_.empty() && errors_.empty()) return;
+  if (process_.lines == 0 && errors_.lines == 0) return;
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  append(file(Kind::kProcess), process_);
-  append(file(Kind::kError), errors_);
-  pending_bytes_ = 0;
+  append(file(Kind::kProcess), process_.text);
+  append(file(Kind::kError), errors_.text);
+  process_.lines = errors_.lines = 0;
 }
 
 std::size_t SuiteLog::pending() const {
   std::lock_guard lock(mutex_);
-  return process_.size() + errors_.size();
+  return process_.lines + errors_.lines;
 }
 
 std::string printable_line(ConstArea bytes, bool trim) {
+  std::string out;
+  append_printable(out, bytes, trim);
+  return out;
+}
+
+void append_printable(std::string& out, ConstArea bytes, bool trim) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::size_t end = bytes.size();
   while (trim && end > 0 && bytes[end - 1] == ' ') --end;
-  std::string out;
-  out.reserve(end + 8);
+  out.reserve(out.size() + end + 8);
   // Runs of printable bytes are copied whole; a backslash and every other
   // byte are written out one by one.
   std::size_t plain = 0;
@@ -98,7 +113,6 @@ std::string printable_line(ConstArea bytes, bool trim) {
     plain = i + 1;
   }
   out.append(bytes.data() + plain, end - plain);
-  return out;
 }
 
 std::optional<std::string> parse_printable_line(std::string_view line) {
