@@ -66,10 +66,14 @@ std::string unhex(const std::string& text) {
   return out;
 }
 
-// The header of the listing's run, or nothing when the run has none.
+// The header of the listing's run, or nothing when the run has none. A run
+// killed before it made the spool's header file has none either.
 std::optional<ListingSpool> listing_spool(const std::string& home, const fs::path& scratch) {
   const auto [status, text] = oquz({"-C", home, "dump", "SGIXA01", "--hex"}, scratch);
-  EXPECT_EQ(status, 0);
+  if (status != 0) {
+    EXPECT_EQ(oquz({"-C", home, "dump", "SVEBA02"}, scratch).first, 0);  // the store itself answers
+    return std::nullopt;
+  }
   for (const std::string& record : split_lines(text)) {
     if (record.size() == 2 * 208 && record.substr(2 * 192, 16) == hex("OQUZT13A")) {
       return ListingSpool{unhex(record.substr(2 * 3, 16)), record.substr(kCountsOffset, kCountsSize)};
