@@ -1064,9 +1064,12 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"
         // 16 MiB of pages kept by the connection (SQLite's own default is
-        // 2 MiB): the keys of a large file's indexes stay in memory while a
-        // load or a report's groups write them again and again.
+        // 2 MiB), and the log copied into the store every 8192 pages (not
+        // 1000): the keys of a large file's indexes stay in memory, and are
+        // copied less often, while a load or a report's groups write them
+        // again and again.
         "PRAGMA cache_size=-16384;"
+        "PRAGMA wal_autocheckpoint=8192;"
         "CREATE TABLE IF NOT EXISTS catalogue ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
         " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"

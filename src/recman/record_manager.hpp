@@ -52,9 +52,9 @@ namespace oquz::recman {
 // kGroupPause, so that a process waiting for the store (it looks again every
 // millisecond) gets it: that process is delayed a little, never for long
 // enough to give up.
-inline constexpr std::size_t kGroupWrites = 2000;
+inline constexpr std::size_t kGroupWrites = 20000;
 inline constexpr std::chrono::milliseconds kGroupHold{90};
-inline constexpr std::chrono::milliseconds kGroupPause{5};
+inline constexpr std::chrono::milliseconds kGroupPause{3};
 
 // The store could not be opened or set up: an error of the installation.
 class StoreError : public std::runtime_error {

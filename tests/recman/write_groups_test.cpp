@@ -46,11 +46,13 @@ class WriteGroups : public ::testing::Test {
 TEST_F(WriteGroups, AGroupIsSeenWhenItReachesItsBoundOrIsClosed) {
   ASSERT_EQ(db.insert(grouped, record(0)), Status::kOk);
   EXPECT_EQ(seen(kGrouped), 0u);  // no call since: the group is open
-  for (std::size_t n = 1; n < kGroupWrites; ++n) ASSERT_EQ(db.insert(grouped, record(static_cast<int>(n))), Status::kOk);
-  EXPECT_EQ(seen(kGrouped), kGroupWrites);
-  ASSERT_EQ(db.insert(grouped, "LAST0001"), Status::kOk);
+  // A group never holds kGroupWrites writes uncommitted (it may end sooner,
+  // at its time bound).
+  constexpr std::size_t kWrites = kGroupWrites + 10;
+  for (std::size_t n = 1; n < kWrites; ++n) ASSERT_EQ(db.insert(grouped, record(static_cast<int>(n))), Status::kOk);
+  EXPECT_GE(seen(kGrouped), kWrites - (kGroupWrites - 1));
   EXPECT_EQ(db.close(grouped), Status::kOk);
-  EXPECT_EQ(seen(kGrouped), kGroupWrites + 1);
+  EXPECT_EQ(seen(kGrouped), kWrites);
 }
 
 TEST_F(WriteGroups, AWriteOfAnotherFileCommitsTheGroupBeforeIt) {
