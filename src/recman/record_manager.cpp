@@ -211,9 +211,10 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
-  // The open group of writes through accelerated files outside a
-  // transaction: one SQLite transaction that is not the caller's.
-  struct WriteGroup {
+  // The open group outside a transaction: one SQLite transaction that is
+  // not the caller's, for the writes through accelerated files or the reads
+  // while one is open.
+  struct Group {
     bool open = false;
     // A group of writes holds the store's write lock; a group of reads only
     // a snapshot, while a file opened in accelerated mode is open (a report
@@ -314,7 +315,7 @@ struct RecordManager::Impl {
   // Before every call: a group whose time is up is committed, and so is any
   // group before a create or a transaction operation, so that those run as
   // they always do. Opens (a look-up program opens its file at every call)
-  // and reads go on inside the group.
+  // and reads go on inside a group of writes or of reads.
   void settle_group(bool record_operation) {
     if (!group.open) return;
     if (record_operation && !group_due()) return;
@@ -324,7 +325,6 @@ struct RecordManager::Impl {
 
   // The failure of a group committed at another call, told once.
   Status take_group_failure() { return std::exchange(group.failure, Status::kOk); }
-
 
   // A rolled-back transaction may have made the current record of any block
   // (and the record ids it took are given out again): no block may update or
@@ -810,7 +810,8 @@ struct RecordManager::Impl {
     ReadAhead& ra = h.ahead;
     // Rows read ahead stay good for as long as nobody else can change them:
     // inside the transaction or group they were read in (it holds the
-    // store's write lock), or until the block's very next call outside one.
+    // store's write lock, or one snapshot of it), or until the block's very
+    // next call outside one.
     const std::uint64_t transaction_now = in_sql_transaction() ? transactions : 0;
     const bool same_scan = ra.path == static_cast<int>(path) && ra.direction == dir && ra.epoch == epoch &&
                            ra.changes == total_changes() && ra.transaction == transaction_now &&
