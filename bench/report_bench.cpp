@@ -111,7 +111,7 @@ const Day& generated_day() {
     const fs::path cash_lines = bench_folder() / "cash.hex", counters = bench_folder() / "counters.hex";
     {
       std::ofstream out(d.accounting_lines, std::ios::binary);
-      for (std::size_t i = 0; i < movements; ++i) out << day::hex(day::accounting_movement(static_cast<int>(i), accounts)) << '\n';
+      for (std::size_t i = 0; i < movements; ++i) out << day::hex(day::accounting_movement(static_cast<int>(i), day::kAccountingDay, "0001", accounts)) << '\n';
       std::ofstream cash(cash_lines, std::ios::binary);
       for (std::size_t i = 0; i < movements; ++i) cash << day::hex(cash_movement(i)) << '\n';
       std::ofstream(counters, std::ios::binary) << day::hex(day::voucher_counter("001", 41)) << '\n'

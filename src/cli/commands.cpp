@@ -422,6 +422,46 @@ std::string argument_bytes(const std::string& argument, std::size_t size, std::s
   return bytes;
 }
 
+// The run under CA-TRANSACTION-SWITCH "2", where the command line is the
+// caller that holds the run's transaction: a store transaction begun before
+// the program is entered (waiting out another process's within the retry
+// bound; a begin not had refuses the run, nothing of it run), ended after a
+// run that leaves CA-ERROR-FLAG "0" and aborted after any other, a host
+// error included. A refused end aborts too and leaves CA-ERROR-FLAG "1".
+std::int32_t run_holding_transaction(Installation& installation, const std::string& name, host::Params params,
+                                     Area common, Streams io) {
+  Position none{};
+  std::string nothing(1, ' ');
+  auto send_transaction = [&](Op operation) {
+    return send_waiting(installation, operation, none, Area(nothing), 0, Area(nothing), 0);
+  };
+  recman::RecordManager& store = installation.store();
+  const Status begun = send_transaction(Op::kBeginTransaction);
+  if (begun != Status::kOk) {
+    throw Failure(fmt::format("{} was not run: its transaction (CA-TRANSACTION-SWITCH \"2\") cannot begin: {}", name,
+                              describe(begun)));
+  }
+  store.set_caller_transaction(true);
+  std::int32_t return_code = host::kHostErrorReturnCode;
+  try {
+    return_code = installation.runtime().run(name, params);
+  } catch (...) {
+    store.set_caller_transaction(false);
+    store.abort_open_transaction();
+    throw;
+  }
+  store.set_caller_transaction(false);
+  Area flag = core::at(common, core::ca::kErrorFlag);
+  if (return_code != host::kHostErrorReturnCode && core::text_equals(flag, "0")) {
+    const Status ended = send_transaction(Op::kEndTransaction);
+    if (ended == Status::kOk) return return_code;
+    io.err << fmt::format("oquz: the transaction of {} cannot be ended: {}\n", name, describe(ended));
+    core::write_text(flag, "1");
+  }
+  store.abort_open_transaction();
+  return return_code;
+}
+
 int run_program(Installation& installation, const std::string& name_text, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& overrides, bool show, Streams io) {
   const std::string name = suite::upper_case(name_text);
@@ -456,7 +496,12 @@ int run_program(Installation& installation, const std::string& name_text, const 
   if (with_common) params.emplace_back(common.data(), common.size());
   for (std::string& buffer : buffers) params.emplace_back(buffer.data(), buffer.size());
 
-  const std::int32_t return_code = installation.runtime().run(name, host::Params(params));
+  const bool caller_holds_transaction =
+      with_common && core::text_equals(core::at(ConstArea(common), core::ca::kTransactionSwitch), "2");
+  const std::int32_t return_code =
+      caller_holds_transaction
+          ? run_holding_transaction(installation, name, host::Params(params), Area(common.data(), common.size()), io)
+          : installation.runtime().run(name, host::Params(params));
   if (show) {
     for (const std::string& buffer : buffers) io.out << suite::printable_line(ConstArea(buffer), false) << '\n';
   }

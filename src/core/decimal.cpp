@@ -24,6 +24,8 @@ constexpr Wide kInt64Max = INT64_MAX;
   std::abort();
 }
 
+[[noreturn]] void overflow(const char* what) { throw DecimalOverflow(std::string("decimal overflow: ") + what); }
+
 void check_scale(int scale) {
   if (scale < 0 || scale > Decimal::kMaxScale) decimal_error("scale outside 0 to 18");
 }
@@ -56,14 +58,14 @@ Wide rescale(Wide value, int from, int to, Rounding rounding) {
   if (to >= from) {
     const Wide factor = power_of_ten(to - from);
     const Wide limit = kWideMax / factor;
-    if (value > limit || value < -limit) decimal_error("overflow");
+    if (value > limit || value < -limit) overflow("the result needs more than 38 digits");
     return value * factor;
   }
   return drop_decimals(value, from - to, rounding);
 }
 
 Decimal narrow(Wide units, int scale) {
-  if (units < kInt64Min || units > kInt64Max) decimal_error("overflow: the result needs more than 18 digits");
+  if (units < kInt64Min || units > kInt64Max) overflow("the result needs more than 18 digits");
   return Decimal(static_cast<std::int64_t>(units), scale);
 }
 
@@ -152,6 +154,18 @@ Decimal multiply(Decimal a, Decimal b, int scale, Rounding rounding) {
   return narrow(rescale(product, a.scale() + b.scale(), scale, rounding), scale);
 }
 
+std::optional<Decimal> multiply_checked(Decimal a, Decimal b, int scale, Rounding rounding) {
+  check_scale(scale);
+  const Wide product = static_cast<Wide>(a.units()) * b.units();
+  const int from = a.scale() + b.scale();
+  // Widening a product below 2^126 by up to 18 decimals could leave 128
+  // bits: such a result has more than 18 digits anyway.
+  if (scale > from && (product > kInt64Max || product < kInt64Min)) return std::nullopt;
+  const Wide result = rescale(product, from, scale, rounding);
+  if (result < kInt64Min || result > kInt64Max) return std::nullopt;
+  return Decimal(static_cast<std::int64_t>(result), scale);
+}
+
 std::optional<Decimal> divide(Decimal a, Decimal b, int scale, Rounding rounding) {
   check_scale(scale);
   if (b.is_zero()) return std::nullopt;
@@ -168,12 +182,30 @@ std::optional<Decimal> divide(Decimal a, Decimal b, int scale, Rounding rounding
   return narrow(divide_rounded(numerator, denominator, rounding), scale);
 }
 
+std::int64_t keep_low_digits(std::int64_t value, int digits) {
+  if (digits < 1 || digits > 18) decimal_error("width outside 1 to 18 digits");
+  const Wide modulus = power_of_ten(digits);
+  const Wide wide = value;
+  const Wide magnitude = (wide < 0 ? -wide : wide) % modulus;
+  return static_cast<std::int64_t>(wide < 0 ? -magnitude : magnitude);
+}
+
+Decimal keep_low_digits(Decimal value, int digits) {
+  return Decimal(keep_low_digits(value.units(), digits), value.scale());
+}
+
+bool fits_digits(Decimal value, int digits) {
+  if (digits < 1 || digits > 18) decimal_error("width outside 1 to 18 digits");
+  const Wide wide = value.units();
+  return (wide < 0 ? -wide : wide) < power_of_ten(digits);
+}
+
 Decimal read_decimal(ConstArea field, Encoding encoding, int scale) {
   check_scale(scale);
   switch (encoding) {
     case Encoding::kDigits: {
       const std::uint64_t units = read_digits(field);
-      if (units > static_cast<std::uint64_t>(INT64_MAX)) decimal_error("overflow: display field beyond 18 digits");
+      if (units > static_cast<std::uint64_t>(INT64_MAX)) overflow("a display field beyond 18 digits");
       return Decimal(static_cast<std::int64_t>(units), scale);
     }
     case Encoding::kSignedDigits:

@@ -5,15 +5,19 @@
 // a scale with fewer decimals only through a named rounding: truncation
 // (towards zero) or rounding half away from zero. No floating point.
 //
-// A result that does not fit in 64 bits (more than 18 digits) is a
-// programming error: the process stops with a message rather than keep a
-// wrong amount. Storing a value in a narrower field keeps the field's
-// low-order digits, as every field write does.
+// A result that does not fit in 64 bits (more than 18 digits) throws
+// DecimalOverflow rather than keep a wrong amount: a program whose values
+// may grow that far brings them to their field's width first
+// (keep_low_digits, as a sum kept in a packed field would be) or checks
+// them (fits_digits) and ends its run as a failure. Storing a value in a
+// narrower field keeps the field's low-order digits, as every field write
+// does.
 #pragma once
 
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,6 +29,12 @@ namespace oquz::core {
 enum class Rounding {
   kTruncate,          // drop the extra decimals (towards zero)
   kHalfAwayFromZero,  // 0.5 of the last kept unit or more goes away from zero
+};
+
+// A decimal result beyond 18 digits.
+class DecimalOverflow : public std::overflow_error {
+ public:
+  using std::overflow_error::overflow_error;
 };
 
 class Decimal {
@@ -71,8 +81,19 @@ class Decimal {
 
 // A * B brought to SCALE through ROUNDING (the product itself is exact).
 Decimal multiply(Decimal a, Decimal b, int scale, Rounding rounding);
+// The same, nullopt instead of DecimalOverflow when the result at SCALE
+// needs more than 18 digits.
+std::optional<Decimal> multiply_checked(Decimal a, Decimal b, int scale, Rounding rounding);
 // A / B at SCALE through ROUNDING; nullopt when B is zero.
 std::optional<Decimal> divide(Decimal a, Decimal b, int scale, Rounding rounding);
+
+// VALUE as a signed field of DIGITS digits (1 to 18) holds it: the
+// low-order DIGITS digits of its magnitude, its sign kept.
+std::int64_t keep_low_digits(std::int64_t value, int digits);
+// The same for a decimal, DIGITS counting its decimals (at its own scale).
+Decimal keep_low_digits(Decimal value, int digits);
+// True when VALUE, at its own scale, fits a field of DIGITS digits.
+bool fits_digits(Decimal value, int digits);
 
 // Fields holding an amount with SCALE implied decimals, in any numeric
 // encoding (display digits, signed display digits, packed, signed packed,

@@ -15,6 +15,24 @@ std::int32_t FileErrorReport::report(Area common, std::string_view label, std::u
   return rc;
 }
 
+bool answered_quietly(recman::Status status) {
+  switch (status) {
+    case recman::Status::kOk:
+    case recman::Status::kNotOpen:
+    case recman::Status::kNotFound:
+    case recman::Status::kDuplicateKey:
+    case recman::Status::kEndOfFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FileErrorReport::report_refusal(Area common, std::string_view label, std::uint16_t operation,
+                                     recman::Status status) {
+  if (answered_quietly(status)) (void)report(common, label, operation, status);
+}
+
 std::int32_t FileErrorReport::report_keep_loaded(Area common, std::string_view label,
                                                  std::uint16_t operation, recman::Status status) {
   return send(common, label, operation, status);

@@ -31,6 +31,10 @@ inline recman::Status file_status_number(host::FileStatus status) {
   return static_cast<recman::Status>((status[0] - '0') * 10 + (status[1] - '0'));
 }
 
+// The statuses a file program answers without reporting them, since its
+// callers act on them: 0, 3, 4, 5 and 9. It has told every other one.
+bool answered_quietly(recman::Status status);
+
 class FileErrorReport {
  public:
   explicit FileErrorReport(host::Program& owner);
@@ -43,6 +47,9 @@ class FileErrorReport {
   // Returns SVEBR31's return code.
   std::int32_t report(Area common, std::string_view label, std::uint16_t operation,
                       recman::Status status);
+  // A refusal that ends the caller's run, told once: through report() when
+  // the file program answered it quietly, not again when it has told it.
+  void report_refusal(Area common, std::string_view label, std::uint16_t operation, recman::Status status);
   // The same without the cancel.
   std::int32_t report_keep_loaded(Area common, std::string_view label, std::uint16_t operation,
                                   recman::Status status);

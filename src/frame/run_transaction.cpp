@@ -2,9 +2,13 @@
 // followed by a cancel of TRANSAC.
 #include "frame/run_transaction.hpp"
 
+#include <fmt/format.h>
+
 #include "core/common_area.hpp"
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
+#include "host/runtime.hpp"
+#include "suite/stand_ins.hpp"
 
 namespace oquz::frame {
 
@@ -26,6 +30,7 @@ bool RunTransaction::begin(Area common, AccessSet& access) {
     open_flag_ = '1';
     return true;
   }
+  tell_refusal("begin", access);
   set_error_flag(common, "1");
   return false;
 }
@@ -36,6 +41,7 @@ void RunTransaction::end(Area common, AccessSet& access) {
   if (access.status_ok()) return;
   // A refused commit must not look like success: the run counts as failed
   // and its changes are rolled back.
+  tell_refusal("end", access);
   set_error_flag(common, "1");
   abort(common, access);
 }
@@ -43,6 +49,13 @@ void RunTransaction::end(Area common, AccessSet& access) {
 void RunTransaction::abort(Area common, AccessSet& access) {
   if (error_flag_clear(common) || !began()) return;
   send(common, access, opcode::kAbortTransaction);
+}
+
+void RunTransaction::tell_refusal(std::string_view what, AccessSet& access) {
+  const auto status = static_cast<std::uint16_t>(access.status());
+  owner_.runtime().show_message(fmt::format("{}: the run transaction cannot {}: status {} ({}); the run was aborted "
+                                            "and nothing of it was kept",
+                                            program_, what, status, suite::status_name(status)));
 }
 
 void RunTransaction::send(Area common, AccessSet& access, std::uint16_t operation) {

@@ -13,10 +13,12 @@
 //     txn_.end(common, access_);               // commit
 //     txn_.abort(common, access_);             // only when CA-ERROR-FLAG is not "0"
 // An end that TRANSAC refuses sets CA-ERROR-FLAG to "1" and sends the abort,
-// so a refused commit never looks like success.
+// so a refused commit never looks like success. A refused begin or end is
+// told once through the error report, with the program and the status.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/area.hpp"
 #include "frame/access.hpp"
@@ -29,7 +31,8 @@ inline constexpr std::uint16_t kBeginRunTransaction = 1419;
 
 class RunTransaction {
  public:
-  explicit RunTransaction(host::Program& owner) : owner_(owner) {}
+  // PROGRAM: the owner's ID, as the messages name it.
+  RunTransaction(host::Program& owner, std::string_view program) : owner_(owner), program_(program) {}
 
   // TRANSACTION-OPEN-FLAG := "0", at the start of every run.
   void start_run() { open_flag_ = '0'; }
@@ -51,8 +54,11 @@ class RunTransaction {
 
  private:
   void send(Area common, AccessSet& access, std::uint16_t operation);
+  // The refusal of WHAT ("begin", "end"), told.
+  void tell_refusal(std::string_view what, AccessSet& access);
 
   host::Program& owner_;
+  std::string_view program_;
   host::CallSite transac_{"TRANSAC"};
   char open_flag_ = '0';
 };

@@ -83,6 +83,7 @@ struct Runtime::Impl {
 
   std::mutex hooks_mutex;
   std::vector<std::function<void()>> run_end_hooks;
+  std::function<void(std::string_view)> error_report;
 
   ProgramSlot* find(std::string_view name) const {
     std::lock_guard lock(registry_mutex);
@@ -225,7 +226,18 @@ void Runtime::cancel(std::string_view name) {
   // Destroyed outside the lock: its members (open text files) close now.
 }
 
+void Runtime::set_error_report(std::function<void(std::string_view text)> report) {
+  std::lock_guard lock(impl_->hooks_mutex);
+  impl_->error_report = std::move(report);
+}
+
 void Runtime::show_message(std::string_view text) {
+  std::function<void(std::string_view)> report;
+  {
+    std::lock_guard lock(impl_->hooks_mutex);
+    report = impl_->error_report;
+  }
+  if (report) return report(text);
   std::fprintf(stderr, "oquz: %s\n", core::terminal_safe(text).c_str());
 }
 

@@ -73,9 +73,14 @@ class Runtime {
   // Cancelling a program that is active is a host error; cancelling a name
   // that is unknown or not initialised does nothing.
   void cancel(std::string_view name);
-  // Shows TEXT on standard error as one line beginning "oquz: ", any
-  // control byte as \xNN: what a program tells the user of a run it refuses.
+  // Shows TEXT through the installation's error report: what a program
+  // tells the user of a run it refuses or aborts. Without an error report
+  // set, one line on standard error beginning "oquz: ", any control byte as
+  // \xNN.
   void show_message(std::string_view text);
+  // The error report that show_message uses (the suite's: the error log and
+  // standard error).
+  void set_error_report(std::function<void(std::string_view text)> report);
   // Recorded in order, nothing else.
   void preload(std::string_view library);
   const std::vector<std::string>& preloads() const;

@@ -211,6 +211,7 @@ struct RecordManager::Impl {
   std::uint64_t epoch = 1;  // raised when files may have vanished
   std::uint64_t calls = 0;
   bool in_txn = false;
+  bool caller_txn = false;  // the open transaction is the caller's, not the run's
   // The open group outside a transaction: one SQLite transaction that is
   // not the caller's, for the writes through accelerated files or the reads
   // while one is open.
@@ -1132,7 +1133,11 @@ const std::optional<std::string>& RecordManager::unwritable() const { return imp
 
 std::uint64_t RecordManager::refused_writes() const { return impl_->refused_writes; }
 
-void RecordManager::abort_open_transaction() { impl_->abort_transaction(); }
+void RecordManager::abort_open_transaction() {
+  if (!impl_->caller_txn) impl_->abort_transaction();
+}
+
+void RecordManager::set_caller_transaction(bool held) { impl_->caller_txn = held; }
 
 bool RecordManager::exists(std::string_view canonical) {
   std::shared_ptr<FileTable> file;

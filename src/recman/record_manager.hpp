@@ -116,8 +116,13 @@ class RecordManager {
   // (insert, update, delete, create, begin) answers 46 and is counted.
   const std::optional<std::string>& unwritable() const;
   std::uint64_t refused_writes() const;
-  // Rolls back a transaction left open (the end of a run); nothing otherwise.
+  // Rolls back a transaction left open (the end of a run); nothing otherwise,
+  // nor while the caller of the run holds the transaction.
   void abort_open_transaction();
+  // HELD: the transaction open now belongs to the caller of a run (the
+  // command line under CA-TRANSACTION-SWITCH "2"), which ends or aborts it
+  // itself; the end of the run leaves it open.
+  void set_caller_transaction(bool held);
 
   // For the suite's existence check, removal and the command line: files by
   // their canonical name (host::PathMapper). A file exists unless the

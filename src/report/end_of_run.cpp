@@ -69,6 +69,8 @@ void EndOfRun::run(Area common, char report_print_switch, const EndOfRunSteps& s
       }
     }
   }
+  // A staged text report is kept only with the run it reports.
+  report_.settle_text_file(core::at(ConstArea(common), core::ca::kErrorFlag)[0] == '0');
   if (steps.change_logs != nullptr) steps.change_logs->close(common);
   if (steps.last) steps.last(common);
 

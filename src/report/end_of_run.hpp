@@ -10,8 +10,10 @@
 //      that declares its record counters, RESET-RECORD-COUNTERS;
 //   5. its last steps: a hook that comes first (the definitive posting's
 //      posted-day mark), the settlement of the run transaction (abort when
-//      CA-ERROR-FLAG is not "0", or end otherwise), the close of the change
-//      logs, and a closing hook (fields of the common area put back);
+//      CA-ERROR-FLAG is not "0", or end otherwise), a staged text report
+//      kept when CA-ERROR-FLAG is then "0" and withdrawn otherwise, the
+//      close of the change logs, and a closing hook (fields of the common
+//      area put back);
 //   6. the process log (SVEBR974 and SKORA04), exactly once.
 //
 // No answer of a close, of the transaction or of the log is examined; every

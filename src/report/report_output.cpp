@@ -238,6 +238,7 @@ void ReportOutput::open_report(Area common) {
 void ReportOutput::open_text_file(Area common) {
   // A file that an earlier run left open is closed before a new name is made.
   if (text_file_.is_open()) host::store_status(text_file_status_, text_file_.close());
+  text_file_pending_ = false;
 
   const char drive = switch_of(common, ca::kReportDrive);
   const ConstArea user = at(ConstArea(common), ca::kUserCode);
@@ -253,7 +254,8 @@ void ReportOutput::open_text_file(Area common) {
   const host::Digits8 date = clock.date();
   const host::Digits8 time = clock.time();
   complete_text_file_name(text_file_path_, at(ConstArea(common), ca::kOptionTitle), print_stamp(date, time));
-  const host::FileStatus opened = text_file_.open_output(text_file_name(text_file_path_));
+  const std::string_view name = text_file_name(text_file_path_);
+  const host::FileStatus opened = stage_text_file_ ? text_file_.open_staged_output(name) : text_file_.open_output(name);
   host::store_status(text_file_status_, opened);
   text_file_open_flag_ = '1';
   // The run goes on (its lines still reach the spool), but a text report
@@ -490,10 +492,20 @@ void ReportOutput::close_report(Area common) {
     if (file->open_flag == '1') close_file(common, *file);
   }
   if (text_file_open_flag_ == '1' && switch_of(common, ca::kTextReportSwitch) != 'N') {
-    host::store_status(text_file_status_, text_file_.close());
+    if (text_file_.is_staged() && text_file_.is_open()) {
+      text_file_pending_ = true;
+    } else {
+      host::store_status(text_file_status_, text_file_.close());
+    }
   }
   page_count_ = 0;
   line_count_ = 0;
+}
+
+void ReportOutput::settle_text_file(bool keep) {
+  if (!text_file_pending_) return;
+  text_file_pending_ = false;
+  host::store_status(text_file_status_, keep ? text_file_.commit() : text_file_.close());
 }
 
 }  // namespace oquz::report

@@ -74,6 +74,15 @@ class ReportOutput {
   void update_spool_header(Area common);
   void close_report(Area common);
 
+  // A program whose run is kept only when it ends well (a posting run) has
+  // its text print file staged, set before OPEN-REPORT: CLOSE-REPORT then
+  // leaves the file pending, and settle_text_file() makes it appear (KEEP)
+  // or withdraws it, so that the report of an aborted run is never found
+  // beside the reports of completed ones. A run killed on the way leaves
+  // at most the staging file, never a report.
+  void stage_text_file() { stage_text_file_ = true; }
+  void settle_text_file(bool keep);
+
   // The fields that the program fills or reads, all within the line record:
   // PRINT-LINE-TEXT (300), SKIP-CODE (2), the page (6) and line (2) numbers
   // and the four characters that close the record.
@@ -166,6 +175,8 @@ class ReportOutput {
   std::array<char, 2> text_file_status_;
   std::array<char, 2> create_dir_result_;
   char text_file_open_flag_ = '0';
+  bool stage_text_file_ = false;
+  bool text_file_pending_ = false;  // staged, closed by CLOSE-REPORT, not yet settled
   host::TextFile text_file_;
 
   // The spool.

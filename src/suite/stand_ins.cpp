@@ -78,6 +78,9 @@ std::shared_ptr<SuiteServices> register_stand_ins(host::Runtime& runtime, StandI
   detail::register_service_programs(runtime, services);
   detail::register_account_edit_programs(runtime, services);
   std::weak_ptr<SuiteServices> weak = services;
+  runtime.set_error_report([weak, &runtime](std::string_view text) {
+    if (auto live = weak.lock()) detail::report_error(*live, runtime, text);
+  });
   runtime.add_run_end_hook([weak] {
     if (auto live = weak.lock()) live->log().flush();
   });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounting_day.hpp"
+#include "incentive_sample.hpp"
 #include "support/integrity.hpp"
 #include "support/oquz_process.hpp"
 #include "support/temp_dir.hpp"
@@ -22,21 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace oquz::testing;
 
-// A fresh copy of the installation BASE at TRIAL (the store is closed).
-std::string copy_installation(const fs::path& base, const fs::path& trial) {
-  fs::remove_all(trial);
-  fs::copy(base, trial, fs::copy_options::recursive);
-  return trial.string();
-}
+// Two definitive postings of the sample day released together, with the
+// transaction switch SWITCH: the run's own transaction (" ") or the command
+// line's as the caller ("2").
+class TwoDefinitivePostings : public ::testing::TestWithParam<const char*> {};
 
-std::string dump(const std::string& home, const std::string& file, const fs::path& scratch, bool as_hex = false) {
-  std::vector<std::string> args{"-C", home, "dump", file};
-  if (as_hex) args.push_back("--hex");
-  const auto [status, text] = oquz(args, scratch);
-  return status == 0 ? text : std::string();
-}
-
-TEST(ConcurrentRuns, TwoDefinitivePostingsOfOneDayPostItOnce) {
+TEST_P(TwoDefinitivePostings, OfOneDayPostItOnce) {
   // A run long enough (well past the store's busy timeout) that the later
   // run's begin waits for the first run's transaction to end.
   constexpr int kMovements = 3000;
@@ -51,8 +43,9 @@ TEST(ConcurrentRuns, TwoDefinitivePostingsOfOneDayPostItOnce) {
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE(trial);
     const std::string home = copy_installation(base, scratch.path() / "trial");
-    const auto [first, second] = oquz_twice_at_once({"-C", home, "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca",
-                                                     std::string("CA-PROCESS-DATE=") + kAccountingDay});
+    const auto [first, second] = oquz_twice_at_once(
+        {"-C", home, "run", "OQUZT16A", "X", "S", " ", "R", "N", "--ca",
+         std::string("CA-PROCESS-DATE=") + kAccountingDay, "--ca", std::string("CA-TRANSACTION-SWITCH=") + GetParam()});
     // One run posts; the other is refused (the day is posted) or fails.
     EXPECT_EQ(std::multiset<int>({first, second}), std::multiset<int>({0, 1}));
     EXPECT_EQ(integrity_check(fs::path(home) / "store.db"), "ok");
@@ -66,54 +59,10 @@ TEST(ConcurrentRuns, TwoDefinitivePostingsOfOneDayPostItOnce) {
   }
 }
 
-// The incentive sample of 31 October 2026: one month is due on each account,
-// so a second run of the date finds nothing left to credit.
-class IncentiveRunPair : public ::testing::Test {
- protected:
-  static constexpr const char* kDate = "20261031";
+INSTANTIATE_TEST_SUITE_P(ConcurrentRuns, TwoDefinitivePostings, ::testing::Values(" ", "2"));
 
-  void SetUp() override {
-    base_home_ = (scratch_.path() / "base").string();
-    ASSERT_EQ(oquz({"init", base_home_}, scratch_.path()).first, 0);
-    // The sample's loads, without its run: a stand-in for oquz that passes
-    // every command on but "run".
-    const fs::path loader = scratch_.path() / "load-only.sh";
-    std::ofstream(loader) << "#!/bin/sh\n[ \"$1\" = run ] && exit 0\nexec '" << oquz_binary() << "' \"$@\"\n";
-    fs::permissions(loader, fs::perms::owner_all);
-    const fs::path sample = fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts/sample";
-    const std::string command = "OQUZ='" + loader.string() + "' OQUZ_HOME='" + base_home_ + "' bash '" +
-                                (sample / "10-incentive-run.sh").string() + "' >/dev/null 2>&1";
-    (void)std::system(command.c_str());  // it stops at the report the skipped run did not write
-    for (const char* rates : {"FDULA16", "OWIBA01"}) {
-      ASSERT_EQ(oquz({"-C", base_home_, "load", rates}, scratch_.path(), "00018402026103100000100000\n").first, 0);
-    }
-    ASSERT_EQ(lines(dump(base_home_, "OQUZA05", scratch_.path())), 8);
-  }
-
-  std::vector<std::string> run_args(const std::string& home) const {
-    return {"-C", home, "run", "OQUZT06A", "--ca", std::string("CA-PROCESS-DATE=") + kDate};
-  }
-
-  // What the run wrote: the movements, history and legs, and each account's
-  // balance (bytes 265-272 of OBRUA02) and incentive state (key, next period
-  // start and opening marker of OQUZA06).
-  struct Credited {
-    int movements, history, legs;
-    std::vector<std::string> balances, states;
-    bool operator==(const Credited&) const = default;
-  };
-  Credited credited(const std::string& home) {
-    Credited c{lines(dump(home, "OBRUA04", scratch_.path())), lines(dump(home, "OQUZA07", scratch_.path())),
-               lines(dump(home, "FDULX04", scratch_.path())), {}, {}};
-    for (const std::string& line : split_lines(dump(home, "OBRUA02", scratch_.path(), true)))
-      c.balances.push_back(line.substr(0, 42) + ":" + line.substr(265 * 2, 16));
-    for (const std::string& line : split_lines(dump(home, "OQUZA06", scratch_.path()))) c.states.push_back(line.substr(0, 44));
-    return c;
-  }
-
-  TempDir scratch_;
-  std::string base_home_;
-};
+// Two incentive runs of the sample date released together.
+class IncentiveRunPair : public IncentiveSample {};
 
 TEST_F(IncentiveRunPair, TwoRunsOfOneDateCreditEachAccountOnce) {
   // The reference: one run alone, then a second that credits nothing more.

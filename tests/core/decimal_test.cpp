@@ -110,10 +110,39 @@ TEST(Decimal, ProductsAndQuotients) {
   EXPECT_FALSE(divide(d("1"), d("0.00"), 2, Rounding::kTruncate).has_value());
 }
 
-TEST(DecimalDeathTest, ResultBeyondEighteenDigitsStops) {
-  EXPECT_DEATH(multiply(d("999999999999999.99"), d("999999999999999.99"), 2, Rounding::kTruncate), "overflow");
-  EXPECT_DEATH(d("9223372036854775807") + d("1"), "overflow");
-  EXPECT_DEATH(Decimal(1, 19), "scale");
+// A result beyond 18 digits is refused, never kept wrong, and never ends
+// the process; a scale outside 0 to 18 is a programming error.
+TEST(Decimal, ResultBeyondEighteenDigitsThrows) {
+  EXPECT_THROW(multiply(d("999999999999999.99"), d("999999999999999.99"), 2, Rounding::kTruncate), DecimalOverflow);
+  EXPECT_THROW(d("9223372036854775807") + d("1"), DecimalOverflow);
+  EXPECT_THROW(d("-9223372036854775807") - d("2"), DecimalOverflow);
+  EXPECT_THROW(-Decimal(INT64_MIN, 0), DecimalOverflow);
+}
+
+TEST(DecimalDeathTest, AScaleBeyondEighteenStops) { EXPECT_DEATH(Decimal(1, 19), "scale"); }
+
+// A value as a packed field of so many digits holds it, and whether it fits.
+TEST(Decimal, LowDigitsOfAFieldWidth) {
+  struct Case {
+    const char* value;
+    int digits;
+    const char* kept;
+    bool fits;
+  } cases[] = {
+      {"9999999999999.99", 15, "9999999999999.99", true},
+      {"19999999999999.98", 15, "9999999999999.98", false},
+      {"-19999999999999.98", 15, "-9999999999999.98", false},
+      {"-9223372036854775807", 18, "-223372036854775807", false},
+      {"9223372036854775807", 15, "372036854775807", false},
+      {"0.00", 15, "0.00", true},
+      {"100", 2, "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(keep_low_digits(d(c.value), c.digits).to_string(), c.kept);
+    EXPECT_EQ(fits_digits(d(c.value), c.digits), c.fits);
+  }
+  EXPECT_EQ(keep_low_digits(INT64_MIN, 18), -223372036854775808);
 }
 
 TEST(Decimal, FieldsWithImpliedDecimals) {

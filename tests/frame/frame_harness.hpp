@@ -59,7 +59,7 @@ class Stub final : public host::Program {
 class Driver final : public host::Program {
  public:
   Driver(host::Runtime& runtime, std::string_view program_id, std::function<void(Driver&, host::Params)>& body)
-      : Program(runtime), log(*this, program_id), errors(*this), resolver(*this, errors), transaction(*this),
+      : Program(runtime), log(*this, program_id), errors(*this), resolver(*this, errors), transaction(*this, program_id),
         change_log(*this, errors), body_(body) {}
   std::span<const std::size_t> parameter_sizes() const override { return {}; }
   void main(host::Params params) override { body_(*this, params); }

@@ -74,6 +74,7 @@ TEST(RunTransaction, RefusedBeginSetsTheErrorFlagAndSendsNoEndOrAbort) {
   Harness h;
   transac(h, {recman::Status::kTransactionActive});
   h.set(ca::kTransactionSwitch, "0");
+  ::testing::internal::CaptureStderr();
   h.run([](Driver& d, host::Params p) {
     d.transaction.start_run();
     EXPECT_FALSE(d.transaction.begin(p[0], d.access));
@@ -82,6 +83,10 @@ TEST(RunTransaction, RefusedBeginSetsTheErrorFlagAndSendsNoEndOrAbort) {
   });
   EXPECT_EQ(ops_sent(h), std::vector<std::string>{"01419"});
   EXPECT_EQ(h.get(ca::kErrorFlag), "1");
+  // Told once, with its status.
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(": the run transaction cannot begin: status 37 ("), std::string::npos) << told;
+  EXPECT_EQ(told.find("oquz:", 1), std::string::npos) << told;
 }
 
 TEST(RunTransaction, RefusedEndAborts) {
@@ -91,7 +96,10 @@ TEST(RunTransaction, RefusedEndAborts) {
   h.run([](Driver& d, host::Params p) {
     d.transaction.start_run();
     ASSERT_TRUE(d.transaction.begin(p[0], d.access));
+    ::testing::internal::CaptureStderr();
     d.transaction.end(p[0], d.access);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(": the run transaction cannot end: status 84 ("),
+              std::string::npos);
   });
   EXPECT_EQ(ops_sent(h), (std::vector<std::string>{"01419", "00020", "00021"}));
   EXPECT_EQ(h.get(ca::kErrorFlag), "1");

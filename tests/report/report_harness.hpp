@@ -72,7 +72,7 @@ class TestReportProgram final : public host::Program {
         errors(*this),
         resolver(*this, errors),
         log(*this, "OQUZT99A"),
-        transaction(*this),
+        transaction(*this, "OQUZT99A"),
         change_log(*this, errors),
         report(*this, access, errors, resolver),
         end_of_run(*this, access, report, log),

@@ -41,6 +41,20 @@ inline std::pair<int, std::string> oquz(const std::vector<std::string>& args, co
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
 }
 
+// Runs oquz with ARGS; its exit status and standard error.
+inline std::pair<int, std::string> oquz_errors(const std::vector<std::string>& args,
+                                               const std::filesystem::path& scratch) {
+  const std::filesystem::path err = scratch / "err";
+  std::string command = "env -u OQUZ_HOME '" + oquz_binary() + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " </dev/null >/dev/null 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  std::ifstream read(err, std::ios::binary);
+  std::stringstream text;
+  text << read.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
 // Starts oquz with ARGS in a child process that waits until the write end
 // of the pipe START is closed everywhere before it runs, output to
 // /dev/null; its process id.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/decimal.hpp"
 #include "core/encoding.hpp"
 #include "core/layout.hpp"
 #include "programs/cash_journal/cash_movement.hpp"
@@ -13,7 +14,6 @@ namespace {
 
 using R = CashMovementRecord;
 
-constexpr std::int64_t kFifteenDigits = 1'000'000'000'000'000;
 
 bool is(ConstArea record, core::Field field, std::string_view value) {
   return core::text_equals(core::at(record, field), value);
@@ -179,7 +179,7 @@ void set_amount(Area record, std::size_t number, std::int64_t value) {
   core::write_packed(core::at(record, R::kAmounts.at(number - 1)), keep_15_digits(value), true);
 }
 
-std::int64_t keep_15_digits(std::int64_t value) { return value % kFifteenDigits; }
+std::int64_t keep_15_digits(std::int64_t value) { return core::keep_low_digits(value, 15); }
 
 std::int64_t line_total(ConstArea record) {
   std::int64_t total = 0;

@@ -19,18 +19,7 @@ namespace {
 using recman::Status;
 
 // The statuses returned to the caller without a report.
-bool returned_quietly(Status status) {
-  switch (status) {
-    case Status::kOk:
-    case Status::kNotOpen:
-    case Status::kNotFound:
-    case Status::kDuplicateKey:
-    case Status::kEndOfFile:
-      return true;
-    default:
-      return false;
-  }
-}
+using frame::answered_quietly;
 
 // The operations whose lock the accounting movement file retries, and among
 // them those that continue from the position or the record just read: they
@@ -125,7 +114,7 @@ void FileProgram::access_file(frame::AccessCall& call, Area key_buffer, bool def
     } else if (status == Status::kRecordChanged && is_update && default_path && file_.reread_on_conflict) {
       reread_for_update(call);
       if (backoff.pause()) continue;
-    } else if (returned_quietly(status)) {
+    } else if (answered_quietly(status)) {
       return;
     }
     // Not handled, or repeated until the retry bound gave up on it.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/calendar.hpp"
 #include "core/encoding.hpp"
 #include "frame/operation_codes.hpp"
@@ -118,7 +120,7 @@ Oquzt06a::Oquzt06a(host::Runtime& runtime, std::optional<suite::PostingSettings>
       errors_(*this),
       resolver_(*this, errors_),
       log_(*this, kProgramId),
-      transaction_(*this),
+      transaction_(*this, kProgramId),
       change_log_(*this, errors_),
       report_(*this, access_, errors_, resolver_),
       end_of_run_(*this, access_, report_, log_),
@@ -177,6 +179,7 @@ void Oquzt06a::run(Area common) {
   }
 
   report_.set_parameters(kProgramId, "15", "152");
+  report_.stage_text_file();  // kept only with a run that is kept
   report_.open_report(common);
 
   if (!transaction_.begin(common, access_)) return;  // refused: CA-ERROR-FLAG "1"
@@ -187,7 +190,16 @@ void Oquzt06a::run(Area common) {
   crediting_report_.start_run(common);
   report_.text_write_switch() = '1';
 
-  if (!driver_loop(common)) fail(common);
+  if (!driver_loop(common)) {
+    tell_cause(common);
+    fail(common);
+  }
+}
+
+void Oquzt06a::tell_cause(Area common) {
+  if (cause_told_) return;
+  cause_told_ = true;
+  errors_.report_refusal(common, last_call_label_, last_call_operation_, last_call_status_);
 }
 
 // What a run must not inherit from the run before in the loaded program:
@@ -198,6 +210,8 @@ void Oquzt06a::start_run(Area common) {
   (void)common;
   transaction_.start_run();
   kind_totals_.clear();
+  last_call_status_ = Status::kOk;
+  cause_told_ = false;
   const Area office = office_.record();
   core::fill_spaces(at(office, OfficeRecord::kOfficeCode));
   core::write_text(at(office, OfficeRecord::kOfficePostingOffice), "000");
@@ -399,6 +413,7 @@ bool Oquzt06a::opening_incentive(Area common) {
   const ConstArea parameters = parameters_.record();
   const oquzt06a::OpeningIncentive opening = oquzt06a::opening_incentive(
       *month, movement_read(), read_amount(parameters, IncentiveParameterRecord::kOpeningPercentage));
+  if (!opening.unheld.empty()) return not_held(opening.unheld);
 
   const Area balance = balance_.record();
   write_amount(balance, IncentiveBalanceRecord::kPeriodEndBalance, opening.deposit);
@@ -413,13 +428,15 @@ bool Oquzt06a::opening_incentive(Area common) {
   copy_area(at(parameters, IncentiveParameterRecord::kOpeningMarkerValue),
             at(balance, IncentiveBalanceRecord::kOpeningMarker));
   write_amount(balance, IncentiveBalanceRecord::kOpeningPercentageUsed, opening.percentage_used);
-  write_amount(balance, IncentiveBalanceRecord::kOpeningIncentiveTotal,
-               read_amount(balance, IncentiveBalanceRecord::kOpeningIncentiveTotal) + opening.incentive);
+  if (!write_held(balance, IncentiveBalanceRecord::kOpeningIncentiveTotal, "OPENING-INCENTIVE-TOTAL",
+                  read_amount(balance, IncentiveBalanceRecord::kOpeningIncentiveTotal) + opening.incentive)) {
+    return false;
+  }
   write_amount(balance, IncentiveBalanceRecord::kLastAverage, opening.deposit);
   stamp_balance_record(balance, stamp(common));
 
   account_credited_ = true;
-  print_and_total(common);
+  if (!print_and_total(common)) return false;
   core::write_digits(at(balance, IncentiveBalanceRecord::kNextPeriodStart), opening.next_period_start);
   return true;
 }
@@ -451,38 +468,66 @@ bool Oquzt06a::month_scan(Area common) {
       read_amount(balance, IncentiveBalanceRecord::kLastAverage),
       read_amount(parameters_.record(), IncentiveParameterRecord::kIncreasePercentage));
   if (!result) return true;  // the average fell: nothing credited, the month stays
+  if (!result->unheld.empty()) return not_held(result->unheld);
 
   incentive_amount_ = result->incentive;
   crediting_report_.fill_balance(*result);
   if (!credit(common, IncentiveHistoryRecord::kTypeBalance, result->period_end_date)) return false;
 
   core::write_digits(at(balance, IncentiveBalanceRecord::kNextPeriodStart), result->next_period_start);
-  write_amount(balance, IncentiveBalanceRecord::kAccumulatedIncentive,
-               read_amount(balance, IncentiveBalanceRecord::kAccumulatedIncentive) + result->incentive);
+  if (!write_held(balance, IncentiveBalanceRecord::kAccumulatedIncentive, "ACCUMULATED-INCENTIVE",
+                  read_amount(balance, IncentiveBalanceRecord::kAccumulatedIncentive) + result->incentive)) {
+    return false;
+  }
   write_amount(balance, IncentiveBalanceRecord::kLastAverage, result->average);
   write_amount(balance, IncentiveBalanceRecord::kPeriodEndBalance, result->period_end_balance);
   stamp_balance_record(balance, stamp(common));
 
   account_credited_ = true;
-  print_and_total(common);
-  return true;
+  return print_and_total(common);
 }
 
 // The writes of one credit: the run's operation number at its first credit,
 // the movement with what follows it, and the account in memory.
 bool Oquzt06a::credit(Area common, std::string_view history_type, std::uint32_t period_end_date) {
   if (!operation_number_.taken()) {
-    if (!operation_number_.take(common, access_)) return false;
+    if (!operation_number_.take(common, access_)) {
+      last_call_label_ = "OMYZA05";
+      last_call_operation_ = operation_number_.last_operation();
+      last_call_status_ = access_.status();
+      return false;
+    }
     entry_area_.set_voucher_number(operation_number_.number());
   }
   if (!write_incentive_movement(common, history_type, period_end_date)) return false;
-  add_incentive_to_account(common);
-  return true;
+  return add_incentive_to_account(common);
 }
 
-void Oquzt06a::print_and_total(Area common) {
+bool Oquzt06a::print_and_total(Area common) {
   crediting_report_.print_detail(common);
-  kind_totals_.add(at(ConstArea(account_.bytes), SavingsAccountRecord::kAccountKind)[0], incentive_amount_);
+  if (kind_totals_.add(at(ConstArea(account_.bytes), SavingsAccountRecord::kAccountKind)[0], incentive_amount_)) {
+    return true;
+  }
+  return not_held("KIND-TOTAL");
+}
+
+bool Oquzt06a::not_held(std::string_view field) {
+  cause_told_ = true;
+  const ConstArea key = at(ConstArea(account_.bytes), SavingsAccountRecord::kSavingsAccountKey);
+  const auto part = [&](core::Field f) { return core::read_text(at(key, f)); };
+  runtime().show_message(fmt::format(
+      "{}: the account {} {} {} {} {} cannot be credited: its {} would need more than the field's 15 digits; the "
+      "run was aborted and nothing of it was kept",
+      kProgramId, part(SavingsAccountKey::kCompany), part(SavingsAccountKey::kOffice),
+      part(SavingsAccountKey::kSavingsProduct), part(SavingsAccountKey::kCurrency),
+      part(SavingsAccountKey::kAccountNumber), field));
+  return false;
+}
+
+bool Oquzt06a::write_held(Area record, core::Field field, std::string_view name, Decimal value) {
+  if (!core::fits_digits(value, oquzt06a::kAmountDigits)) return not_held(name);
+  write_amount(record, field, value);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -510,10 +555,9 @@ bool Oquzt06a::write_incentive_movement(Area common, std::string_view history_ty
   if (!write_term_record(common, period_end_date)) return false;
 
   const Area account_area = account_.record();
-  write_amount(account_area, SavingsAccountRecord::kAccountAmount3,
-               read_amount(account_area, SavingsAccountRecord::kAccountAmount3) +
-                   read_amount(movement, SavingsMovementRecord::kSavingsMovementAmount));
-  return true;
+  return write_held(account_area, SavingsAccountRecord::kAccountAmount3, "ACCOUNT-AMOUNT-3",
+                    read_amount(account_area, SavingsAccountRecord::kAccountAmount3) +
+                        read_amount(movement, SavingsMovementRecord::kSavingsMovementAmount));
 }
 
 bool Oquzt06a::write_new_balance_line(Area common, std::uint32_t movement_date) {
@@ -526,6 +570,7 @@ bool Oquzt06a::write_new_balance_line(Area common, std::uint32_t movement_date) 
 
   // The balance as it stands before this credit is added to the account.
   const Decimal balance = read_amount(account, SavingsAccountRecord::kAccountBalance);
+  if (!core::fits_digits(balance + incentive_amount_, oquzt06a::kAmountDigits)) return not_held("ACCOUNT-BALANCE");
   build_new_balance_line(new_balance_line_.record(), at(ConstArea(account), SavingsAccountRecord::kSavingsAccountKey),
                          NewBalanceLine{movement_date, operation_number_.number(), incentive_amount_,
                                         balance + incentive_amount_},
@@ -555,14 +600,17 @@ bool Oquzt06a::write_term_record(Area common, std::uint32_t period_end_date) {
   return write_logged(common, obrua05_, kInsert, term_, "OBRUA05");
 }
 
-void Oquzt06a::add_incentive_to_account(Area common) {
+bool Oquzt06a::add_incentive_to_account(Area common) {
   const Area account = account_.record();
-  write_amount(account, SavingsAccountRecord::kAccountBalance,
-               read_amount(account, SavingsAccountRecord::kAccountBalance) + incentive_amount_);
-  write_amount(account, SavingsAccountRecord::kAccountAmount1,
-               read_amount(account, SavingsAccountRecord::kAccountAmount1) + incentive_amount_);
+  if (!write_held(account, SavingsAccountRecord::kAccountBalance, "ACCOUNT-BALANCE",
+                  read_amount(account, SavingsAccountRecord::kAccountBalance) + incentive_amount_) ||
+      !write_held(account, SavingsAccountRecord::kAccountAmount1, "ACCOUNT-AMOUNT-1",
+                  read_amount(account, SavingsAccountRecord::kAccountAmount1) + incentive_amount_)) {
+    return false;
+  }
   core::write_text(at(account, SavingsAccountRecord::kAccountExclusionDate), "00000000");
   stamp_savings_account(account, stamp(common));
+  return true;
 }
 
 bool Oquzt06a::rewrite_savings_account(Area common) {
@@ -633,7 +681,8 @@ bool Oquzt06a::send_posting_request(Area common) {
                       Area(posting_code_), Area(posting_arg15_), Area(movement_program_name_)});
   cancel(fdulr04_.name());
   // A request the poster refuses would lose its legs: the run fails as on a
-  // refused write.
+  // refused write. The poster has told why.
+  if (answer != 0) cause_told_ = true;
   return answer == 0;
 }
 
@@ -655,7 +704,10 @@ recman::Status Oquzt06a::file_call(Area common, host::CallSite& site, std::uint1
   access_.prepare(operation, 0, mode);
   const std::vector<Area> keys = area.key_areas();
   frame::call_file_program(*this, site, common, access_.fields(), area.record(), keys);
-  return access_.status();
+  last_call_label_ = site.name();
+  last_call_operation_ = operation;
+  last_call_status_ = access_.status();
+  return last_call_status_;
 }
 
 bool Oquzt06a::write_logged(Area common, host::CallSite& site, std::uint16_t operation, KeyedArea& area,

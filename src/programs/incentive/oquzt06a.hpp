@@ -102,7 +102,7 @@ class Oquzt06a final : public host::Program {
   bool write_incentive_movement(Area common, std::string_view history_type, std::uint32_t period_end_date);
   bool write_new_balance_line(Area common, std::uint32_t movement_date);
   bool write_term_record(Area common, std::uint32_t period_end_date);
-  void add_incentive_to_account(Area common);
+  bool add_incentive_to_account(Area common);
   bool rewrite_savings_account(Area common);
   bool write_balance_record(Area common);
 
@@ -112,7 +112,13 @@ class Oquzt06a final : public host::Program {
   void read_office_record(Area common);
 
   // The report and the totals after a credit.
-  void print_and_total(Area common);
+  bool print_and_total(Area common);
+  // The account's amount named FIELD would need more than its 15 digits:
+  // told once, naming the account and the field; false, so that the run
+  // fails and keeps nothing.
+  bool not_held(std::string_view field);
+  // VALUE into FIELD of RECORD when it fits; not_held(NAME) when it does not.
+  bool write_held(Area record, core::Field field, std::string_view name, core::Decimal value);
 
   // A file call: the program's access set with OPERATION, key number 0 and
   // MODE. Answers the status.
@@ -124,6 +130,9 @@ class Oquzt06a final : public host::Program {
                     std::string_view label);
   // CA-ERROR-FLAG := "1": the run ends and its transaction is aborted.
   bool fail(Area common);
+  // The cause of a failed run, told once: the refusal of the last file call
+  // where no message has told it yet.
+  void tell_cause(Area common);
   host::CallSite& account_site(ConstArea common);
   // The stamp of a write now.
   WriterStamp stamp(ConstArea common);
@@ -187,6 +196,12 @@ class Oquzt06a final : public host::Program {
 
   // The credit in hand and the group's totals.
   core::Decimal incentive_amount_;
+  // The run's last file call, and whether a message has told why the run
+  // fails.
+  std::string last_call_label_;
+  std::uint16_t last_call_operation_ = 0;
+  recman::Status last_call_status_ = recman::Status::kOk;
+  bool cause_told_ = false;
   oquzt06a::KindTotals kind_totals_;
 
   // The posting's fields.

@@ -25,10 +25,16 @@ std::uint32_t with_day(std::uint32_t date, int day) { return date / 100 * 100 + 
 // AMOUNT x PERCENTAGE / 100, rounded to the amount's two decimals. Dividing
 // by 100 is two more decimals of the percentage, so the product is exact
 // until the one rounding.
-Decimal percent_of(Decimal amount, Decimal percentage) {
+// nullopt when the result cannot be held in an amount.
+std::optional<Decimal> percent_of(Decimal amount, Decimal percentage) {
   const Decimal fraction(percentage.units(), percentage.scale() + 2);
-  return core::multiply(amount, fraction, kAmountScale, core::Rounding::kHalfAwayFromZero);
+  const std::optional<Decimal> result =
+      core::multiply_checked(amount, fraction, kAmountScale, core::Rounding::kHalfAwayFromZero);
+  if (!result || !core::fits_digits(*result, kAmountDigits)) return std::nullopt;
+  return result;
 }
+
+constexpr std::string_view kIncentiveAmount = "INCENTIVE-AMOUNT";
 
 Decimal magnitude(Decimal value) { return value.is_negative() ? -value : value; }
 
@@ -68,8 +74,22 @@ bool DayTable::add(const SavingsMovement& movement) {
     return true;
   }
   Entry& entry = entries_[static_cast<std::size_t>(day - 1)];
-  (is_credit_code(movement.code) ? entry.credits : entry.debits) += movement.amount;
+  if (is_credit_code(movement.code)) {
+    add_held(entry.credits, movement.amount, "DAY-CREDITS");
+  } else {
+    add_held(entry.debits, movement.amount, "DAY-DEBITS");
+  }
   return true;
+}
+
+void DayTable::add_held(Decimal& sum, Decimal added, std::string_view field) {
+  // Both hold 15 digits: their sum is exact in 64 bits.
+  const Decimal result = sum + added;
+  if (core::fits_digits(result, kAmountDigits)) {
+    sum = result;
+  } else if (unheld_.empty()) {
+    unheld_ = field;
+  }
 }
 
 Decimal DayTable::walk(Decimal opening_balance) {
@@ -81,8 +101,9 @@ Decimal DayTable::walk(Decimal opening_balance) {
   Decimal sum(0, kAmountScale);
   for (int day = 1; day <= month_.last_day; ++day) {
     Entry& entry = entries_[static_cast<std::size_t>(day - 1)];
-    entry.balance = entry.balance + entry.credits - entry.debits;
+    add_held(entry.balance, entry.credits - entry.debits, "DAY-BALANCE");
     entries_[static_cast<std::size_t>(day)].balance = entry.balance;
+    // At most 31 balances of 15 digits: exact in 64 bits.
     sum += entry.balance;
   }
   return sum;
@@ -95,12 +116,18 @@ std::optional<BalanceIncentive> average_and_incentive(DayTable& table, Decimal p
   // The average of the day balances, truncated toward zero.
   const Decimal average =
       *core::divide(sum, Decimal::from_integer(month.last_day), kAmountScale, core::Rounding::kTruncate);
+  BalanceIncentive result;
+  result.unheld = table.unheld();
+  if (!result.unheld.empty()) return result;
   if (average < last_average) return std::nullopt;
 
-  BalanceIncentive result;
   result.previous_average = last_average;
   result.average = average;
-  result.incentive = percent_of(average - last_average, increase_percentage);
+  const Decimal growth = average - last_average;
+  const std::optional<Decimal> incentive =
+      core::fits_digits(growth, kAmountDigits) ? percent_of(growth, increase_percentage) : std::nullopt;
+  if (!incentive && result.unheld.empty()) result.unheld = kIncentiveAmount;
+  result.incentive = incentive.value_or(Decimal(0, kAmountScale));
   // The percentage field is also the largest incentive paid.
   if (result.incentive > increase_percentage) result.incentive = magnitude(increase_percentage);
   result.period_end_balance = table.balance(month.last_day);
@@ -119,7 +146,9 @@ OpeningIncentive opening_incentive(const OpeningMonth& month, const SavingsMovem
                                    Decimal opening_percentage) {
   OpeningIncentive result;
   result.deposit = deposit.amount;
-  result.incentive = percent_of(deposit.amount, opening_percentage);
+  const std::optional<Decimal> incentive = percent_of(deposit.amount, opening_percentage);
+  result.incentive = incentive.value_or(Decimal(0, kAmountScale));
+  if (!incentive) result.unheld = kIncentiveAmount;
   result.incentive_date = deposit.date;
   result.period_end_date = month.period_end;
   result.next_period_start = month.next_period_start;
@@ -127,9 +156,13 @@ OpeningIncentive opening_incentive(const OpeningMonth& month, const SavingsMovem
   return result;
 }
 
-void KindTotals::add(char account_kind, Decimal amount) {
-  if (account_kind < '0' || account_kind >= '0' + kKinds) return;
-  totals_[static_cast<std::size_t>(account_kind - '0')] += amount;
+bool KindTotals::add(char account_kind, Decimal amount) {
+  if (account_kind < '0' || account_kind >= '0' + kKinds) return true;
+  Decimal& total = totals_[static_cast<std::size_t>(account_kind - '0')];
+  const Decimal sum = total + amount;
+  if (!core::fits_digits(sum, kAmountDigits)) return false;
+  total = sum;
+  return true;
 }
 
 bool KindTotals::all_zero() const {

@@ -14,7 +14,10 @@
 //
 // Dates are the 8-digit YYYYMMDD numbers of the records; amounts carry two
 // decimals; percentages too (2.50 is 2.5 %). A rounded result goes half away
-// from zero to two decimals; the average is truncated toward zero.
+// from zero to two decimals; the average is truncated toward zero. Every
+// amount is held in 15 digits (S9(13)V99): a computation whose amount would
+// need more names the amount it cannot hold ("unheld"), and the run fails
+// rather than keep a wrong one.
 #pragma once
 
 #include <array>
@@ -27,6 +30,7 @@
 namespace oquz::programs::oquzt06a {
 
 inline constexpr int kAmountScale = 2;
+inline constexpr int kAmountDigits = 15;
 
 // The movement codes that raise the balance (credits); every other code
 // lowers it.
@@ -73,6 +77,9 @@ class DayTable {
   // last day). A movement of the month adds to its day's credits or debits;
   // one whose day is outside 1 to the last day adds to no entry.
   bool add(const SavingsMovement& movement);
+  // The first day field that could not hold its sum ("DAY-CREDITS",
+  // "DAY-DEBITS", "DAY-BALANCE"), or empty.
+  std::string_view unheld() const { return unheld_; }
 
   const AveragingMonth& month() const { return month_; }
   // Day D's entry, 1 to kEntries.
@@ -92,8 +99,12 @@ class DayTable {
     core::Decimal credits{0, kAmountScale};
     core::Decimal debits{0, kAmountScale};
   };
+  // SUM + ADDED into SUM when FIELD holds it; otherwise FIELD is unheld.
+  void add_held(core::Decimal& sum, core::Decimal added, std::string_view field);
+
   AveragingMonth month_;
   std::array<Entry, kEntries> entries_;
+  std::string_view unheld_;
 };
 
 // A credited balance incentive, with what the run stores and prints of it.
@@ -104,13 +115,17 @@ struct BalanceIncentive {
   core::Decimal period_end_balance;  // the balance at the month's last day
   std::uint32_t period_end_date = 0;    // PERIOD-END-DATE: the date printed and stored
   std::uint32_t next_period_start = 0;  // the month after
+  // The amount that could not be held (a day field of the table, or
+  // "INCENTIVE-AMOUNT"): nothing is to be credited. Empty otherwise.
+  std::string_view unheld;
 };
 
 // AVERAGE-AND-INCENTIVE over a filled day table: the average of the month
 // truncated to two decimals; when it is not below LAST_AVERAGE, the growth
 // times INCREASE_PERCENTAGE / 100 rounded, and no more than the percentage
 // itself (taken positive). nullopt when the average fell: nothing is
-// credited and the period stays.
+// credited and the period stays. A result with UNHELD set when an amount on
+// the way cannot be held.
 std::optional<BalanceIncentive> average_and_incentive(DayTable& table, core::Decimal period_end_balance,
                                                       core::Decimal last_average,
                                                       core::Decimal increase_percentage);
@@ -133,6 +148,7 @@ struct OpeningIncentive {
   std::uint32_t period_end_date = 0;    // the opening month's last day, stored
   std::uint32_t next_period_start = 0;  // the month after the opening month
   core::Decimal percentage_used;        // OPENING-PERCENTAGE-USED: the percentage, positive
+  std::string_view unheld;              // "INCENTIVE-AMOUNT" when it cannot be held; empty otherwise
 };
 
 // The opening incentive of DEPOSIT (the account's first credit-type
@@ -147,8 +163,9 @@ class KindTotals {
  public:
   static constexpr int kKinds = 4;
 
-  // A kind other than "0" to "3" adds to no total.
-  void add(char account_kind, core::Decimal amount);
+  // A kind other than "0" to "3" adds to no total. False, nothing added,
+  // when the total could not hold the sum.
+  [[nodiscard]] bool add(char account_kind, core::Decimal amount);
   // KIND: 0 to 3.
   core::Decimal total(int kind) const { return totals_.at(static_cast<std::size_t>(kind)); }
   bool all_zero() const;

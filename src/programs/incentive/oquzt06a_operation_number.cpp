@@ -42,6 +42,7 @@ std::uint32_t OperationNumber::number() const {
 bool OperationNumber::take(Area common, frame::AccessSet& access) {
   const auto process_date = static_cast<std::uint32_t>(core::read_digits(at(ConstArea(common), core::ca::kProcessDate)));
   build_operation_number_key(record_, process_date);
+  last_operation_ = frame::opcode::kGetEqual;
   access.prepare(frame::opcode::kGetEqual, 0, frame::kOpenModeNormal);
   access.call(owner_, omyza05_, common, record_);
 
@@ -62,6 +63,7 @@ bool OperationNumber::take(Area common, frame::AccessSet& access) {
   host::Clock& clock = owner_.runtime().clock();
   const host::Digits8 time = clock.time();
   stamp_operation_number_record(record_, writer_stamp(common, digits_of(time), digits_of(clock.date())));
+  last_operation_ = write;
   access.prepare(write, 0, frame::kOpenModeNormal);
   access.call(owner_, omyza05_, common, record_);
   if (!access.status_ok()) return false;

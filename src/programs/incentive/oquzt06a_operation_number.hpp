@@ -40,12 +40,15 @@ class OperationNumber {
 
   // The counter record as the last call left it.
   ConstArea record() const { return record_; }
+  // The operation of the last call of OMYZA05.
+  std::uint16_t last_operation() const { return last_operation_; }
 
  private:
   host::Program& owner_;
   frame::ChangeLog& change_log_;
   host::CallSite omyza05_{"OMYZA05"};
   std::array<char, OperationNumberRecord::kSize> record_;
+  std::uint16_t last_operation_ = 0;
 };
 
 }  // namespace oquz::programs

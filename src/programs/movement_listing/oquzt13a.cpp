@@ -357,14 +357,18 @@ void Oquzt13a::build_detail_lines(Area common) {
 }
 
 // Side "1" is a debit, "2" a credit: into its column and into every level's
-// sum. Any other side adds nothing and leaves both columns blank.
+// sum, which keeps the low 15 digits as its packed field does. Any other
+// side adds nothing and leaves both columns blank.
 void Oquzt13a::accumulate() {
   const char side = field(Movement::kMovementSide)[0];
   if (side != '1' && side != '2') return;
   const core::Decimal amount =
       core::read_decimal(field(Movement::kMovementAmount), Movement::kMovementAmount.encoding, Movement::kAmountScale);
   lines::put(detail_line_, side == '1' ? lines::detail::kDebit : lines::detail::kCredit, lines::edit_amount(amount));
-  for (LevelSums& level : sums_) (side == '1' ? level.debit : level.credit) += amount;
+  for (LevelSums& level : sums_) {
+    core::Decimal& sum = side == '1' ? level.debit : level.credit;
+    sum = core::keep_low_digits(sum + amount, lines::kSumDigits);
+  }
 }
 
 void Oquzt13a::list_detail(Area common, const std::string& line) {

@@ -99,7 +99,7 @@ std::string blank_total_line(TotalLevel level) {
 }
 
 void put_amounts(std::string& line, const core::Decimal& debit, const core::Decimal& credit) {
-  const core::Decimal difference = debit - credit;
+  const core::Decimal difference = core::keep_low_digits(debit - credit, kSumDigits);
   put(line, detail::kDebit, edit_amount(debit));
   put(line, detail::kCredit, edit_amount(credit));
   put(line, kDifference, edit_amount(difference));

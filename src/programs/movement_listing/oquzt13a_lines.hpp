@@ -146,6 +146,9 @@ const TotalLayout& total_layout(TotalLevel level);
 std::string blank_total_line(TotalLevel level);
 inline constexpr std::size_t kVoucherTypeName = 64;  // 18 wide
 inline constexpr std::size_t kDateName = 66;         // 10 wide
+// The digits of the levels' sums and of their difference (S9(13)V99): each
+// keeps its low 15 digits, as its packed field does.
+inline constexpr int kSumDigits = 15;
 // DEBIT, CREDIT and their difference (with its sign marker) into LINE.
 void put_amounts(std::string& line, const core::Decimal& debit, const core::Decimal& credit);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/common_area.hpp"
+#include "core/decimal.hpp"
 #include "core/encoding.hpp"
 #include "frame/copy.hpp"
 #include "frame/operation_codes.hpp"
@@ -52,12 +53,7 @@ constexpr std::uint64_t kLinesAfterHeading = 12;
 
 // A packed sum keeps the low-order digits of its width, as every store into
 // a packed field does; the sign stays.
-std::int64_t keep_digits(std::int64_t value, int digits) {
-  std::int64_t modulus = 1;
-  for (int i = 0; i < digits; ++i) modulus *= 10;
-  const std::int64_t magnitude = (value < 0 ? -value : value) % modulus;
-  return value < 0 ? -magnitude : magnitude;
-}
+using core::keep_low_digits;
 
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
@@ -276,9 +272,9 @@ void AccountingSummary::process_movement(Area common) {
 
   const std::int64_t amount = core::read_packed(at(record, M::kMovementAmount));
   if (core::read_text(at(record, M::kMovementSide)) == std::string_view("2")) {
-    sums_[kAccountLevel].credit = keep_digits(sums_[kAccountLevel].credit + amount, kLevels[kAccountLevel].digits);
+    sums_[kAccountLevel].credit = keep_low_digits(sums_[kAccountLevel].credit + amount, kLevels[kAccountLevel].digits);
   } else {
-    sums_[kAccountLevel].debit = keep_digits(sums_[kAccountLevel].debit + amount, kLevels[kAccountLevel].digits);
+    sums_[kAccountLevel].debit = keep_low_digits(sums_[kAccountLevel].debit + amount, kLevels[kAccountLevel].digits);
   }
   after_accumulation(common);
 }
@@ -377,8 +373,8 @@ void AccountingSummary::roll_up(std::size_t level) {
   if (level < kCompanyLevel) {
     Sums& above = sums_[level + 1];
     const int digits = kLevels[level + 1].digits;
-    above.debit = keep_digits(above.debit + sums_[level].debit, digits);
-    above.credit = keep_digits(above.credit + sums_[level].credit, digits);
+    above.debit = keep_low_digits(above.debit + sums_[level].debit, digits);
+    above.credit = keep_low_digits(above.credit + sums_[level].credit, digits);
   }
   sums_[level] = Sums{};
 }

@@ -162,7 +162,12 @@ class AccountingSummary : public host::Program {
   Selection& selection() { return selection_; }
   frame::AccessSet& access() { return access_; }
   frame::FileErrorReport& errors() { return errors_; }
+  report::ReportOutput& report() { return report_; }
   ConstArea movement() const { return movement_; }
+  // The name SVEBR999 gave the movement program for its last call.
+  std::string_view movement_program_name() const {
+    return {movement_program_name_.data(), movement_program_name_.size()};
+  }
   std::span<const Area> movement_key_buffers() const { return movement_keys_; }
   std::string_view current_company() const { return {current_company_.data(), current_company_.size()}; }
   std::string_view current_currency() const { return {current_currency_.data(), current_currency_.size()}; }

@@ -37,6 +37,7 @@ constexpr std::string_view kChangingProgram = "GLAKT29";
 constexpr std::string_view kPostedDaysLabel = "FDULA192";
 constexpr std::string_view kSummaryDescription = "RESUMEN DEL DIA";
 constexpr std::int64_t kLargestVoucherNumber = 999'999;  // the six digits an entry carries
+constexpr std::uint16_t kGetGreaterOrEqual = 9;
 
 std::uint64_t digits_of(ConstArea common, core::Field field) { return core::read_digits(at(common, field)); }
 
@@ -72,7 +73,11 @@ const summary::Profile& oquzt16a_profile() {
 std::unique_ptr<host::Program> make_oquzt16a(host::Runtime& runtime) { return std::make_unique<Oquzt16a>(runtime); }
 
 Oquzt16a::Oquzt16a(host::Runtime& runtime)
-    : AccountingSummary(runtime, oquzt16a_profile()), transaction_(*this), change_log_(*this, errors()) {
+    : AccountingSummary(runtime, oquzt16a_profile()),
+      transaction_(*this, oquzt16a_profile().program_id),
+      change_log_(*this, errors()) {
+  // The text report is kept only with a run that is kept.
+  report().stage_text_file();
   posted_entry_.fill(' ');
   posted_days_.fill(' ');
   for (std::size_t i = 0; i < entry_keys_.size(); ++i) {
@@ -98,75 +103,114 @@ void Oquzt16a::fail(Area common) {
 }
 
 // The start of a run: nothing of the run before (an open transaction, a
-// voucher taken); the begin; then the day must be a calendar date not yet
-// posted, or the run ends before anything is printed, numbered or posted.
+// voucher taken, the days checked); the begin; then the process day must be
+// a calendar date not yet posted for the run's company, or the run ends
+// before anything is printed, numbered or posted.
 bool Oquzt16a::before_open_report(Area common) {
   transaction_.start_run();
   voucher_taken_ = '0';
+  movement_days_.clear();
   if (!transaction_.begin(common, access())) return false;
-
   const auto date = static_cast<std::uint32_t>(digits_of(common, ca::kProcessDate));
+  return day_not_posted(common, core::read_text(at(ConstArea(common), ca::kCompanyCode)), date);
+}
+
+bool Oquzt16a::day_not_posted(Area common, std::string_view company, std::uint32_t date) {
   if (!core::is_valid_date(date)) {
+    tell(fmt::format("the date {:08} of company {} is no calendar date and cannot be marked posted", date, company));
     fail(common);
     return false;
   }
-  process_day_ = core::day_of_month(date);
-  const recman::Status status = read_posted_days(common);
-  if (status == recman::Status::kOk && day_already_posted()) {
-    // The posted-day record holds the day's "X": reported to the suite's
-    // error report as a posting of a day posted already (the label, a
-    // get-equal, a duplicate), and told to the user as what it is.
-    errors().report(common, kPostedDaysLabel, opcode::kGetEqual, recman::Status::kDuplicateKey);
-    runtime().show_message(fmt::format("{}: the day {:02}/{:02}/{:04} of company {} is marked posted by an earlier "
-                                       "definitive run ({}); nothing was printed or posted",
-                                       oquzt16a_profile().program_id, core::day_of_month(date), core::month_of(date), core::year_of(date),
-                                       core::read_text(at(ConstArea(common), ca::kCompanyCode)), kPostedDaysLabel));
+  const recman::Status status = read_posted_days(common, company, date);
+  if (status == recman::Status::kOk && day_marked(core::day_of_month(date))) {
+    tell(fmt::format("the day {:02}/{:02}/{:04} of company {} is posted already ({})", core::day_of_month(date),
+                     core::month_of(date), core::year_of(date), company, kPostedDaysLabel));
     fail(common);
     return false;
   }
   if (status != recman::Status::kOk && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) {
+    errors().report_refusal(common, kPostedDaysLabel, opcode::kGetEqual, status);
     fail(common);
     return false;
   }
   return true;
 }
 
-void Oquzt16a::at_break(Area /*common*/, BreakLevel /*level*/) { voucher_taken_ = '0'; }
+// Each company and date once, at the break that opens its first group: the
+// entries of the groups before it are inserted already, its own not yet.
+void Oquzt16a::check_movement_day(Area common) {
+  const auto date = static_cast<std::uint32_t>(current_date());
+  std::pair<std::string, std::uint32_t> day{std::string(current_company()), date};
+  if (movement_days_.count(day) != 0) return;
+  if (day_not_posted(common, day.first, date)) movement_days_.insert(std::move(day));
+}
+
+void Oquzt16a::at_break(Area common, BreakLevel /*level*/) {
+  voucher_taken_ = '0';
+  check_movement_day(common);
+}
 
 // Without summary entries a number not taken is tried again at the next
 // account line; with them, an entry would carry a number not given: the
 // run fails.
 void Oquzt16a::before_account_line(Area common) {
   if (voucher_taken_ == '1') return;
-  if (!take_voucher_number(common) && posts_summary_entries()) fail(common);
+  const Voucher outcome = take_voucher_number(common);
+  if (outcome == Voucher::kTaken || !posts_summary_entries()) return;
+  tell_no_voucher(common, outcome);
+  fail(common);
 }
 
-bool Oquzt16a::take_voucher_number(Area common) {
+void Oquzt16a::tell_no_voucher(Area common, Voucher outcome) {
+  const ConstArea record = voucher_type_record();
+  const std::string counter =
+      fmt::format("voucher counter of type {} for company {}, office {}, year {} ({})",
+                  std::string_view(&posting_voucher_type_, 1), current_company(), current_office(),
+                  current_date() / 10000, "FDULA06");
+  if (outcome == Voucher::kMissing) return tell("there is no " + counter);
+  if (outcome == Voucher::kExhausted) {
+    return tell(fmt::format("the {} is at its last number {}", counter,
+                            core::read_packed(at(record, V::kLastVoucherNumber))));
+  }
+  errors().report_refusal(common, "FDULA06", access_operation_, access().status());
+}
+
+void Oquzt16a::tell(std::string_view cause) {
+  runtime().show_message(fmt::format("{}: {}; the run was aborted and nothing of it was kept",
+                                     oquzt16a_profile().program_id, cause));
+}
+
+Oquzt16a::Voucher Oquzt16a::take_voucher_number(Area common) {
   Area record = voucher_type_record();
   core::write_text(at(record, V::kCompany), current_company());
   core::write_text(at(record, V::kOffice), current_office());
   core::write_digits(at(record, V::kYear), current_date() / 10000);
   core::write_text(at(record, V::kVoucherType), std::string_view(&posting_voucher_type_, 1));
   core::write_packed(at(record, V::kLastVoucherNumber), 1, false);
+  access_operation_ = opcode::kGetEqual;
   access().prepare(opcode::kGetEqual, 0, frame::kOpenModeNormal);
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
-  if (!access().status_ok()) return false;
+  if (access().status() == recman::Status::kNotOpen || access().status() == recman::Status::kNotFound) {
+    return Voucher::kMissing;
+  }
+  if (!access().status_ok()) return Voucher::kRefused;
 
   // The next number is compared before it is stored: a counter at its
   // seven digits' end must not wrap round to zero and give numbers again.
   const std::int64_t next = core::read_packed(at(ConstArea(record), V::kLastVoucherNumber)) + 1;
-  if (next > kLargestVoucherNumber) return false;
+  if (next > kLargestVoucherNumber) return Voucher::kExhausted;
   core::write_packed(at(record, V::kLastVoucherNumber), next, false);
+  access_operation_ = opcode::kUpdate;
   access().prepare(opcode::kUpdate, 0, frame::kOpenModeNormal);
   access().call(*this, voucher_types(), common, record, {voucher_type_key()});
-  if (!access().status_ok()) return false;
+  if (!access().status_ok()) return Voucher::kRefused;
 
   voucher_taken_ = '1';
   std::string number = std::to_string(next);
   number.insert(0, 6 - number.size(), '0');
   set_voucher_text("COMPROBANTE : " + std::string(core::read_text(at(ConstArea(record), V::kVoucherType))) + " " +
                    number);
-  return true;
+  return Voucher::kTaken;
 }
 
 // The day-summary entries of the account group just printed: the credit
@@ -235,19 +279,23 @@ void Oquzt16a::after_accumulation(Area common) {
 void Oquzt16a::insert_posted_entry(Area common) {
   access().prepare(opcode::kInsert, 0, frame::kOpenModeNormal);
   frame::call_file_program(*this, journal_entries(), common, access().fields(), posted_entry_, entry_keys_);
-  if (!access().status_ok()) fail(common);
+  if (access().status_ok()) return;
+  errors().report_refusal(common, "FDULA02", opcode::kInsert, access().status());
+  fail(common);
 }
 
 // A first read may find no file (3) or no movement (9): an empty day. Any
 // other refusal leaves the day half summed: the run fails.
 void Oquzt16a::read_refused(Area common, bool first_read, recman::Status status) {
   if (first_read && (status == recman::Status::kNotOpen || status == recman::Status::kEndOfFile)) return;
+  errors().report_refusal(common, movement_program_name(), first_read ? kGetGreaterOrEqual : opcode::kGetNext,
+                          status);
   fail(common);
 }
 
 void Oquzt16a::end_of_run_steps(report::EndOfRunSteps& steps) {
   steps.before_settlement = [this](Area common) {
-    if (core::read_text(at(ConstArea(common), ca::kErrorFlag)) == std::string_view("0")) mark_day_posted(common);
+    if (core::read_text(at(ConstArea(common), ca::kErrorFlag)) == std::string_view("0")) mark_days_posted(common);
   };
   steps.settlement = report::Settlement::kEndOrAbort;
   steps.transaction = &transaction_;
@@ -257,44 +305,69 @@ void Oquzt16a::end_of_run_steps(report::EndOfRunSteps& steps) {
 // ---------------------------------------------------------------------------
 // The posted days.
 
-recman::Status Oquzt16a::read_posted_days(Area common) {
+recman::Status Oquzt16a::read_posted_days(Area common, std::string_view company, std::uint32_t date) {
   Area record(posted_days_);
-  core::write_text(at(record, P::kCompany), core::read_text(at(ConstArea(common), ca::kCompanyCode)));
-  core::write_digits(at(record, P::kYearMonth), digits_of(common, ca::kProcessDate) / 100);
+  core::write_text(at(record, P::kCompany), company);
+  core::write_digits(at(record, P::kYearMonth), date / 100);
   core::write_text(at(record, P::kProgram), kPostedDaysProgram);
   access().prepare(opcode::kGetEqual, 0, frame::kOpenModeNormal);
   access().call(*this, fdula192_, common, record);
   return access().status();
 }
 
-bool Oquzt16a::day_already_posted() const {
-  return at(ConstArea(posted_days_), P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] == 'X';
+bool Oquzt16a::day_marked(int day) const {
+  return at(ConstArea(posted_days_), P::kDayFlags)[static_cast<std::size_t>(day - 1)] == 'X';
 }
 
-// MARK-DAY-POSTED: the day's flag "X" in the month's record, inserted or
-// updated, with its change-log record; a refusal fails the run.
-void Oquzt16a::mark_day_posted(Area common) {
-  const recman::Status status = read_posted_days(common);
+// MARK-DAY-POSTED of the process day for the run's company, as the first
+// mark; then each company and month of the movements with the days of it
+// that are not marked yet (the process day's record read again).
+void Oquzt16a::mark_days_posted(Area common) {
+  const auto date = static_cast<std::uint32_t>(digits_of(common, ca::kProcessDate));
+  mark_month(common, core::read_text(at(ConstArea(common), ca::kCompanyCode)), date / 100,
+             {core::day_of_month(date)});
+  for (auto it = movement_days_.begin(); it != movement_days_.end() && !ending();) {
+    const std::string& company = it->first;
+    const std::uint32_t year_month = it->second / 100;
+    std::vector<int> days;
+    for (; it != movement_days_.end() && it->first == company && it->second / 100 == year_month; ++it) {
+      days.push_back(core::day_of_month(it->second));
+    }
+    mark_month(common, company, year_month, days);
+  }
+}
+
+void Oquzt16a::mark_month(Area common, std::string_view company, std::uint32_t year_month,
+                          const std::vector<int>& days) {
+  const recman::Status status = read_posted_days(common, company, year_month * 100 + 1);
   Area record(posted_days_);
-  if (status == recman::Status::kNotOpen || status == recman::Status::kNotFound) {
+  Area flags = at(record, P::kDayFlags);
+  const bool found = status == recman::Status::kOk;
+  if (!found && status != recman::Status::kNotOpen && status != recman::Status::kNotFound) {
+    errors().report_refusal(common, kPostedDaysLabel, opcode::kGetEqual, status);
+    return fail(common);
+  }
+  if (!found) {
     const std::string key(core::read_text(at(ConstArea(record), P::kKey)));
     std::fill(record.begin(), record.end(), ' ');
     core::write_text(at(record, P::kKey), key);
-    at(record, P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] = 'X';
-    stamp_posted_days(common);
-    access().prepare(opcode::kInsert, 0, frame::kOpenModeNormal);
-    access().call(*this, fdula192_, common, record);
-    if (!access().status_ok()) return fail(common);
-    return write_change_log(common, frame::kChangeLogInsert);
   }
-  if (status != recman::Status::kOk) return fail(common);
-  if (day_already_posted()) return;
-  at(record, P::kDayFlags)[static_cast<std::size_t>(process_day_ - 1)] = 'X';
+  bool changed = false;
+  for (int day : days) {
+    if (day_marked(day)) continue;
+    flags[static_cast<std::size_t>(day - 1)] = 'X';
+    changed = true;
+  }
+  if (!changed) return;
   stamp_posted_days(common);
-  access().prepare(opcode::kUpdate, 0, frame::kOpenModeNormal);
+  const std::uint16_t write = found ? opcode::kUpdate : opcode::kInsert;
+  access().prepare(write, 0, frame::kOpenModeNormal);
   access().call(*this, fdula192_, common, record);
-  if (!access().status_ok()) return fail(common);
-  write_change_log(common, frame::kChangeLogUpdate);
+  if (!access().status_ok()) {
+    errors().report_refusal(common, kPostedDaysLabel, write, access().status());
+    return fail(common);
+  }
+  write_change_log(common, found ? frame::kChangeLogUpdate : frame::kChangeLogInsert);
 }
 
 void Oquzt16a::stamp_posted_days(Area common) {

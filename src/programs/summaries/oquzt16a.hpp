@@ -4,13 +4,21 @@
 // inserts detail and day-summary entries into FDULA02 and marks the process
 // day as posted in FDULA192 with its change-log record. Any refusal on the
 // way sets CA-ERROR-FLAG and ends the run at once, so the transaction is
-// aborted and nothing of the run stays; a day already posted is refused
-// before anything is printed.
+// aborted and nothing of the run stays. A movement is never posted twice:
+// the process day of the run's company is checked before anything is
+// printed, and each company and date of the movements at its first movement,
+// before its first entry; a day marked posted already refuses the run. A run
+// that ends normally marks its process day and every company and date of the
+// movements it read.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/layout.hpp"
 #include "frame/change_log.hpp"
@@ -64,15 +72,30 @@ class Oquzt16a final : public AccountingSummary {
   // The run fails: CA-ERROR-FLAG "1" and straight to the end of run.
   void fail(Area common);
   bool posts_summary_entries() const { return posting_switch_ != 'N' && posting_mode_ != 'D'; }
-  // TAKE-VOUCHER-NUMBER; true when a number was taken.
-  bool take_voucher_number(Area common);
+  // TAKE-VOUCHER-NUMBER and what became of it.
+  enum class Voucher { kTaken, kMissing, kExhausted, kRefused };
+  Voucher take_voucher_number(Area common);
+  // Why no number could be taken, told once.
+  void tell_no_voucher(Area common, Voucher outcome);
+  // The message of a run that fails for CAUSE, told once.
+  void tell(std::string_view cause);
   void build_summary_entry(Area common);
   // The insert of POSTED-ENTRY into FDULA02; a refusal fails the run.
   void insert_posted_entry(Area common);
-  // The day's FDULA192 record read by its key; the status of the read.
-  recman::Status read_posted_days(Area common);
-  bool day_already_posted() const;
-  void mark_day_posted(Area common);
+  // The FDULA192 record of COMPANY and the month of DATE read by its key;
+  // the status of the read.
+  recman::Status read_posted_days(Area common, std::string_view company, std::uint32_t date);
+  bool day_marked(int day) const;
+  // The posted-day check of COMPANY and DATE: false when the day is marked
+  // posted already or cannot be read (the run then fails, the cause told).
+  bool day_not_posted(Area common, std::string_view company, std::uint32_t date);
+  // The check at the first movement of each company and date of the run.
+  void check_movement_day(Area common);
+  // MARK-DAY-POSTED for the process day, then the days of the movements.
+  void mark_days_posted(Area common);
+  // The flags of DAYS (one company and month) set in its record, inserted or
+  // updated, with its change-log record; a refusal fails the run.
+  void mark_month(Area common, std::string_view company, std::uint32_t year_month, const std::vector<int>& days);
   void stamp_posted_days(Area common);
   void write_change_log(Area common, std::string_view action);
 
@@ -84,7 +107,9 @@ class Oquzt16a final : public AccountingSummary {
   char posting_mode_ = ' ';
   char posting_voucher_type_ = ' ';
   char voucher_taken_ = '0';
-  int process_day_ = 0;
+  std::uint16_t access_operation_ = 0;  // the last voucher-counter operation sent
+  // The companies and dates of the movements read in this run (checked).
+  std::set<std::pair<std::string, std::uint32_t>> movement_days_;
 
   std::array<char, AccountingMovementRecord::kSize> posted_entry_;
   std::array<std::vector<char>, report::kMovementKeyBuffers> entry_key_storage_;

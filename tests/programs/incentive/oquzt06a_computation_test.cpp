@@ -205,21 +205,69 @@ TEST(IncentiveComputation, CreditCodesAndDateSteps) {
 TEST(IncentiveComputation, KindTotals) {
   KindTotals totals;
   EXPECT_TRUE(totals.all_zero());
-  totals.add('1', amount("2.50"));
-  totals.add('1', amount("0.25"));
-  totals.add('3', amount("1.00"));
-  totals.add('4', amount("9.00"));  // no total of its own
-  totals.add(' ', amount("9.00"));
+  EXPECT_TRUE(totals.add('1', amount("2.50")));
+  EXPECT_TRUE(totals.add('1', amount("0.25")));
+  EXPECT_TRUE(totals.add('3', amount("1.00")));
+  EXPECT_TRUE(totals.add('4', amount("9.00")));  // no total of its own
+  EXPECT_TRUE(totals.add(' ', amount("9.00")));
   EXPECT_EQ(totals.total(0), amount("0"));
   EXPECT_EQ(totals.total(1), amount("2.75"));
   EXPECT_EQ(totals.total(2), amount("0"));
   EXPECT_EQ(totals.total(3), amount("1.00"));
   EXPECT_FALSE(totals.all_zero());
+  // A total that its 15 digits cannot hold is refused and stays.
+  EXPECT_TRUE(totals.add('2', amount("9999999999999.99")));
+  EXPECT_FALSE(totals.add('2', amount("0.01")));
+  EXPECT_EQ(totals.total(2), amount("9999999999999.99"));
   totals.clear();
   EXPECT_TRUE(totals.all_zero());
   // A zero credit leaves the totals zero.
-  totals.add('0', amount("0.00"));
+  EXPECT_TRUE(totals.add('0', amount("0.00")));
   EXPECT_TRUE(totals.all_zero());
+}
+
+// The largest amounts the fields hold: what fits is computed exactly, what
+// an amount field cannot hold is named.
+TEST(IncentiveComputation, AmountsPastTheirFieldsAreNamed) {
+  const AveragingMonth month = *month_to_average(20260401, 20260430);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> movements;  // code, amount
+    const char* opening_balance;
+    const char* last_average;
+    const char* percentage;
+    std::string_view unheld;
+    const char* incentive;
+  } cases[] = {
+      {"largest balance, no growth", {}, "9999999999999.99", "9999999999999.99", "100.00", "", "0.00"},
+      {"largest growth, bounded by the percentage", {}, "9999999999999.99", "0.00", "1.00", "", "1.00"},
+      {"absurd percentage", {}, "1000.00", "0.00", "9999999999999.99", "INCENTIVE-AMOUNT", nullptr},
+      {"growth past 15 digits", {}, "9999999999999.99", "-9999999999999.99", "1.00", "INCENTIVE-AMOUNT", nullptr},
+      {"a day's credits", {{"01", "9999999999999.99"}, {"01", "0.01"}}, "0.00", "0.00", "1.00", "DAY-CREDITS", nullptr},
+      {"a day's debits", {{"02", "9999999999999.99"}, {"02", "0.01"}}, "0.00", "0.00", "1.00", "DAY-DEBITS", nullptr},
+      {"a day's balance", {{"01", "9999999999999.99"}}, "0.01", "0.00", "1.00", "DAY-BALANCE", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DayTable table(month);
+    for (const auto& [code, value] : c.movements) {
+      ASSERT_TRUE(table.add(SavingsMovement{20260410, code, amount(value)}));
+    }
+    const auto result = average_and_incentive(table, amount(c.opening_balance), amount(c.last_average),
+                                              amount(c.percentage));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->unheld, c.unheld);
+    if (c.incentive != nullptr) {
+      EXPECT_EQ(result->incentive, amount(c.incentive));
+    }
+  }
+  const OpeningMonth opening = *opening_month(20260415);
+  EXPECT_EQ(opening_incentive(opening, SavingsMovement{20260415, "01", amount("9999999999999.99")}, amount("100.00"))
+                .incentive,
+            amount("9999999999999.99"));
+  EXPECT_EQ(opening_incentive(opening, SavingsMovement{20260415, "01", amount("9999999999999.99")}, amount("100.01"))
+                .unheld,
+            "INCENTIVE-AMOUNT");
 }
 
 }  // namespace

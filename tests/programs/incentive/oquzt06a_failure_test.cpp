@@ -109,6 +109,56 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
+// An amount that its field cannot hold ends the run as a failure, told once
+// with the account and the field, and keeps nothing.
+struct Unheld {
+  const char* what;
+  const char* increase_percentage;
+  const char* first_balance;       // the first account's ACCOUNT-BALANCE
+  const char* first_last_average;  // and its LAST-AVERAGE (its October averages 1020.00)
+  const char* field;
+};
+void PrintTo(const Unheld& u, std::ostream* out) { *out << u.what; }
+
+class UnheldAmount : public IncentiveRunTest, public ::testing::WithParamInterface<Unheld> {};
+
+TEST_P(UnheldAmount, FailsTheRunNamingAccountAndField) {
+  const Unheld& c = GetParam();
+  std::vector<data::Account> accounts = S::accounts();
+  accounts[0].balance = c.first_balance;
+  std::vector<std::string> parameters = S::parameters();
+  parameters[0] = data::parameters(
+      {.key = "0001101000", .start_date = 20260101, .increase_percentage = c.increase_percentage, .term = 12});
+  std::vector<std::string> balances = S::balances();
+  balances[0] = data::balance(S::a1, 20261001, "1000.00", c.first_last_average);
+  load_sample_day(&accounts, &parameters, &balances);
+  std::vector<std::string> savings;
+  for (const data::Account& account : accounts) savings.push_back(data::savings_account(account));
+  ::testing::internal::CaptureStderr();
+  run();
+  const std::string told = "OQUZT06A: the account 0001 001 101 000 00000011 cannot be credited: its " +
+                           std::string(c.field) +
+                           " would need more than the field's 15 digits; the run was aborted and nothing of it was "
+                           "kept";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "oquz: " + told + "\n");
+  EXPECT_EQ(get(core::ca::kErrorFlag), "1");
+  EXPECT_EQ(records("OBRUA02"), savings);
+  EXPECT_EQ(records("OQUZA06"), balances);
+  EXPECT_EQ(records("OBRUA04").size(), S::movements().size());
+  for (std::string_view code : {"OQUZA07", "OBRUA06", "OBRUA05", "OMYZA05", "FDULX04"}) {
+    EXPECT_TRUE(records(code).empty()) << code;
+  }
+  const std::string log = oquz::testing::read_bytes(root_ / "log" / "errors.log");
+  EXPECT_NE(log.find(told), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(LargestValues, UnheldAmount,
+                         ::testing::Values(Unheld{"AbsurdPercentage", "9999999999999.99", "1000.00", "0.00",
+                                                  "INCENTIVE-AMOUNT"},
+                                           Unheld{"LargestBalance", "10.00", "9999999999999.99", "1000.00",
+                                                  "ACCOUNT-BALANCE"}),
+                         [](const ::testing::TestParamInfo<Unheld>& info) { return std::string(info.param.what); });
+
 TEST_F(IncentiveRunTest, AMissingRateOpensNoReportAndBeginsNoTransaction) {
   load_sample_day();
   load("OBRUA01", {data::product("0001104840", ' ')});
@@ -155,9 +205,8 @@ TEST_F(IncentiveRunTest, ASecondRunInTheSameProcessStartsFromItsOwnReset) {
   fault("OBRUA02", 3, Status::kIoError);
   run();
   ASSERT_EQ(get(core::ca::kErrorFlag), "1");
-  const std::vector<std::string> first_text = text_lines();
-  ASSERT_EQ(first_text.size(), 10u);  // the aborted run's text file keeps its lines
-  EXPECT_NE(first_text[1].find("PRACTICAS"), std::string::npos);
+  // The aborted run's text report is withdrawn with it.
+  EXPECT_TRUE(text_lines().empty());
 
   // Second run, another moment, production: A4 and A5 of office 002.
   clock_.set("20261201", "09000000");
@@ -183,6 +232,10 @@ TEST_F(IncentiveRunTest, ASecondRunInTheSameProcessStartsFromItsOwnReset) {
   const std::vector<std::string> lines = spool_lines();
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[1].find("PRACTICAS"), std::string::npos);
+  // Only the second run's text report stands, in production.
+  const std::vector<std::string> text = text_lines();
+  ASSERT_EQ(text.size(), 11u);
+  EXPECT_EQ(text[1].find("PRACTICAS"), std::string::npos);
 }
 
 // After a complete run, a second run of the same date finds no month to

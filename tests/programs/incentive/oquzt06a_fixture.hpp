@@ -151,9 +151,11 @@ class IncentiveRunTest : public ::testing::Test {
     return lines;
   }
 
-  // The sample day's records (SampleDay), ACCOUNTS instead of its accounts
-  // where given.
-  void load_sample_day(const std::vector<data::Account>* accounts = nullptr);
+  // The sample day's records (SampleDay), ACCOUNTS, PARAMETERS and
+  // BALANCES instead of its own where given.
+  void load_sample_day(const std::vector<data::Account>* accounts = nullptr,
+                       const std::vector<std::string>* parameters = nullptr,
+                       const std::vector<std::string>* balances = nullptr);
 
   // A fault on the next COUNT calls of OPERATION on CODE's file.
   void fault(std::string_view code, std::uint16_t operation, recman::Status status, int count = 1) {
@@ -221,7 +223,9 @@ struct SampleDay {
   }
 };
 
-inline void IncentiveRunTest::load_sample_day(const std::vector<data::Account>* accounts) {
+inline void IncentiveRunTest::load_sample_day(const std::vector<data::Account>* accounts,
+                                              const std::vector<std::string>* parameters,
+                                              const std::vector<std::string>* balances) {
   const std::vector<data::Account> list = accounts != nullptr ? *accounts : SampleDay::accounts();
   std::vector<std::string> drivers, savings;
   for (const data::Account& account : list) {
@@ -230,9 +234,9 @@ inline void IncentiveRunTest::load_sample_day(const std::vector<data::Account>* 
   }
   load("OQUZA05", drivers);
   load("OBRUA02", savings);
-  load("OQUZA04", SampleDay::parameters());
+  load("OQUZA04", parameters != nullptr ? *parameters : SampleDay::parameters());
   load("OBRUA01", SampleDay::products());
-  load("OQUZA06", SampleDay::balances());
+  load("OQUZA06", balances != nullptr ? *balances : SampleDay::balances());
   load("OBRUA04", SampleDay::movements());
   load("SVEBA05", {data::office("0001", "001", "OFICINA CENTRAL", "P01")});
 }

@@ -109,6 +109,15 @@ class Definitive : public SummaryTest {
            packed(static_cast<std::int64_t>(ca_digits(ca::kProcessDate)), 5, false);
   }
 
+  // Every posted-day mark taken away (the file removed), as if the
+  // accounting module had reopened the days: the movement file may be
+  // posted again.
+  void forget_posted_days() {
+    runtime_->cancel("FDULA192");
+    const Status removed = store_->remove(canonical_of("FDULA192"));
+    ASSERT_TRUE(removed == Status::kOk || removed == Status::kFileNotFound);
+  }
+
   std::int64_t counter(std::string_view office) {
     for (const std::string& r : records_of("FDULA06")) {
       if (r.substr(4, 3) == office) return core::read_packed(ConstArea(r).subspan(49, 4));
@@ -252,6 +261,7 @@ TEST_F(Definitive, VoucherNumbersPerOfficeDayCurrencyAndCashBox) {
   add({.date = 20230307, .account = "1101", .cents = 100, .cash_box = 1});
   add({.date = 20230307, .account = "1101", .cents = 100, .cash_box = 2});
   set(ca::kProcessDate, "20230307");
+  forget_posted_days();
   (void)definitive("S", "R", "S");
   EXPECT_EQ(error_flag(), "0");
   // Path 7: cash box 1 (one day), 2 (one day), 1234 (three groups).
@@ -312,7 +322,7 @@ TEST_F(Definitive, TheMarkIsInsertedThenUpdatedWithItsChangeLogRecords) {
 }
 
 // "N" reads key path 6, any other mode key path 7; only "S" breaks by cash
-// box. Every mode marks the day.
+// box. Every mode marks the process day and the movements' day.
 TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
   add_office("0001", "001", "OFICINA CENTRAL");
   add_account("0001", "1101", "CAJA GENERAL");
@@ -342,12 +352,13 @@ TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
       {"X", "20230307",
        {first, trimmed(account_text("2.00", "2.1.01 BANCOS [00001]")),
         trimmed(account_text("4.00", "1.1.01 CAJA GENERAL [00001]"))},
-       {5, 6, 7},
+       {5, 7},
        1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     set(ca::kProcessDate, c.date);
+    forget_posted_days();
     const SummaryRun run = definitive("N", " ", c.mode);
     EXPECT_EQ(error_flag(), "0");
     std::vector<std::string> lines;
@@ -363,39 +374,54 @@ TEST_F(Definitive, CashBoxModesReadTheirKeyPathsAndMarkTheDay) {
 }
 
 TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
-  standard_day();
-  // Day 1 posted, so that day 5 updates the month's record.
+  // Day 1 posted (no movements yet), so that day 5 updates the month's
+  // record.
   set(ca::kProcessDate, "20230301");
   (void)definitive("S", " ");
   ASSERT_EQ(error_flag(), "0");
+  standard_day();
   set(ca::kProcessDate, "20230305");
   struct Case {
     const char* what;
     FaultRule rule;
     const char* date;
     const char* mode;
+    const char* told;
   } cases[] = {
-      {"refused begin", {"", 19, Status::kIoError, 1, 0}, "20230305", " "},
-      {"first read", {"OQUZA09.DAT", 9, Status::kIoError, 1, 0}, "20230305", " "},
-      {"next read", {"OQUZA09.DAT", 6, Status::kIoError, 1, 2}, "20230305", " "},
-      {"FDULA06 read", {"FDULA06.DAT", 5, Status::kIoError, 1, 0}, "20230305", "R"},
-      {"FDULA06 update", {"FDULA06.DAT", 3, Status::kIoError, 1, 0}, "20230305", "R"},
-      {"FDULA02 insert", {"FDULA02.DAT", 2, Status::kIoError, 1, 3}, "20230305", " "},
-      {"FDULA192 check", {"FDULA192.DAT", 5, Status::kIoError, 1, 0}, "20230305", " "},
-      {"FDULA192 read", {"FDULA192.DAT", 5, Status::kIoError, 1, 1}, "20230305", " "},
-      {"FDULA192 update", {"FDULA192.DAT", 3, Status::kIoError, 1, 0}, "20230305", " "},
-      {"FDULA192 insert", {"FDULA192.DAT", 2, Status::kIoError, 1, 0}, "20230405", " "},
-      {"refused end", {"", 20, Status::kIoError, 1, 0}, "20230305", " "},
+      {"refused begin", {"", 19, Status::kIoError, 1, 0}, "20230305", " ",
+       "OQUZT16A: the run transaction cannot begin: status 2 ("},
+      {"first read", {"OQUZA09.DAT", 9, Status::kIoError, 1, 0}, "20230305", " ", "file OQUZA09: operation 9 "},
+      {"next read", {"OQUZA09.DAT", 6, Status::kIoError, 1, 2}, "20230305", " ", "file OQUZA09: operation 6 "},
+      {"next read answered 4", {"OQUZA09.DAT", 6, Status::kNotFound, 1, 2}, "20230305", " ",
+       "file OQUZA09: operation 6 (get-next) answered status 4 "},
+      {"FDULA06 read", {"FDULA06.DAT", 5, Status::kIoError, 1, 0}, "20230305", "R", "file FDULA06: operation 5 "},
+      {"FDULA06 update", {"FDULA06.DAT", 3, Status::kIoError, 1, 0}, "20230305", "R", "file FDULA06: operation 3 "},
+      {"FDULA02 insert", {"FDULA02.DAT", 2, Status::kIoError, 1, 3}, "20230305", " ", "file FDULA02: operation 2 "},
+      {"FDULA02 duplicate", {"FDULA02.DAT", 2, Status::kDuplicateKey, 1, 3}, "20230305", " ",
+       "file FDULA02: operation 2 (insert) answered status 5 (duplicate key)"},
+      {"FDULA192 check", {"FDULA192.DAT", 5, Status::kIoError, 1, 0}, "20230305", " ", "file FDULA192: operation 5 "},
+      {"FDULA192 read", {"FDULA192.DAT", 5, Status::kIoError, 1, 1}, "20230305", " ", "file FDULA192: operation 5 "},
+      {"FDULA192 update", {"FDULA192.DAT", 3, Status::kIoError, 1, 0}, "20230305", " ",
+       "file FDULA192: operation 3 "},
+      {"FDULA192 insert", {"FDULA192.DAT", 2, Status::kIoError, 1, 0}, "20230405", " ",
+       "file FDULA192: operation 2 "},
+      {"refused end", {"", 20, Status::kIoError, 1, 0}, "20230305", " ",
+       "OQUZT16A: the run transaction cannot end: status 2 ("},
   };
   const auto before = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set(ca::kProcessDate, c.date);
     store_->inject_fault(c.rule);
+    const std::size_t errors_before = log_text("errors.log").size();
     (void)definitive("S", c.mode);
     store_->clear_faults();
     EXPECT_EQ(error_flag(), "1");
     EXPECT_EQ(snapshot(), before);
+    // The cause told once, with the file and status or the transaction.
+    const std::string told = log_text("errors.log").substr(errors_before);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
   }
   // A movement program the suite cannot find: the host's error ends the run
   // and the store keeps nothing of it.
@@ -409,7 +435,7 @@ TEST_F(Definitive, EveryRefusalLeavesTheStoreAsItWas) {
   // After every aborted run the day posts once.
   (void)definitive("S", " ");
   EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(records_of("FDULA02").size(), 2 * 10u);  // day 1's and day 5's
+  EXPECT_EQ(records_of("FDULA02").size(), 10u);
   EXPECT_EQ(records_of("FDULA192"), std::vector<std::string>{posted_days({1, 5})});
 }
 
@@ -424,22 +450,21 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(error_flag(), "1");
   EXPECT_EQ(snapshot(), posted);
-  // Reported to the suite's error report as FDULA192, get-equal, status 5,
-  // and told to the user as a posted day.
-  EXPECT_NE(shown.find("FDULA192"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("oquz: OQUZT16A: the day 05/03/2023 of company 0001 is marked posted by an earlier "
-                       "definitive run (FDULA192); nothing was printed or posted\n"),
-            std::string::npos)
-      << shown;
+  // Told once, through the error report, as a posted day.
+  EXPECT_EQ(shown, "oquz: OQUZT16A: the day 05/03/2023 of company 0001 is posted already (FDULA192); the run was "
+                   "aborted and nothing of it was kept\n");
+  EXPECT_NE(log_text("errors.log").find("OQUZT16A: the day 05/03/2023 of company 0001 is posted already"),
+            std::string::npos);
 
-  // The next day adds its flag (and posts the file's movements again).
+  // The next day is refused too: the file's movements are of the 5th.
   set(ca::kProcessDate, "20230306");
   (void)definitive("S", " ");
-  EXPECT_EQ(error_flag(), "0");
-  EXPECT_EQ(records_of("FDULA192").at(0).substr(30, 31), "    XX" + std::string(25, ' '));
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), posted);
 
   // A run without a transaction of its own sends no TRANSAC call: a refused
   // begin, end or abort would fail it.
+  forget_posted_days();
   set(ca::kProcessDate, "20230307");
   set(ca::kTransactionSwitch, "2");
   for (std::uint16_t op : {19, 20, 21}) store_->inject_fault(FaultRule{"", op, Status::kIoError, 1, 0});
@@ -449,6 +474,7 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   set(ca::kTransactionSwitch, " ");
 
   // A print-only run whose number fails shows no number of the run before.
+  forget_posted_days();
   set(ca::kProcessDate, "20230308");
   store_->inject_fault(FaultRule{"FDULA06.DAT", 5, Status::kIoError, 100, 0});
   const SummaryRun print_only = definitive("N", " ");
@@ -457,6 +483,54 @@ TEST_F(Definitive, TwoRunsInOneProcess) {
   ASSERT_GT(print_only.text.size(), 17u);
   EXPECT_EQ(print_only.text[4], "");
   EXPECT_EQ(print_only.text[13 + 4], "OFICINA CENTRAL");
+}
+
+// The movements' companies and dates are checked at their first movement
+// and marked at the end, a record per company and month.
+TEST_F(Definitive, EveryCompanyAndDateOfTheMovementsIsCheckedAndMarked) {
+  add_voucher_type("001", 0);
+  insert("FDULA06", "0002001" "2023R" + padded("RESUMEN DIARIO", 37) + packed(0, 4, false) + std::string(20, ' '));
+  add({.date = 20230305, .account = "1101", .cents = 100});
+  add({.date = 20230401, .account = "1101", .cents = 100});
+  add({.company = "0002", .date = 20230305, .account = "1101", .cents = 100});
+  (void)definitive("S", " ");
+  ASSERT_EQ(error_flag(), "0");
+  // The process day's record first (company 0001, March), then the April
+  // one and company 0002's.
+  std::string april = posted_days({1});
+  april.replace(4, 6, "202304");
+  EXPECT_EQ(records_of("FDULA192"), (std::vector<std::string>{posted_days({5}), april, posted_days({5}, "0002")}));
+  const std::vector<std::string> log = records_at(kChangeLogPath);
+  ASSERT_EQ(log.size(), 3u);
+  for (const std::string& record : log) EXPECT_EQ(record.substr(44, 2), frame::kChangeLogInsert);
+
+  // Another process day over the same movements: refused at company 0001's
+  // first movement, before any entry; nothing kept.
+  set(ca::kProcessDate, "20230310");
+  const auto posted = snapshot();
+  ::testing::internal::CaptureStderr();
+  (void)definitive("S", " ");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), posted);
+  EXPECT_NE(shown.find("OQUZT16A: the day 05/03/2023 of company 0001 is posted already (FDULA192)"),
+            std::string::npos)
+      << shown;
+}
+
+// A movement dated on no calendar day cannot be marked: the run is refused.
+TEST_F(Definitive, AMovementOfNoCalendarDateIsRefused) {
+  add_voucher_type("001", 0);
+  add({.date = 20230231, .account = "1101", .cents = 100});
+  const auto before = snapshot();
+  ::testing::internal::CaptureStderr();
+  (void)definitive("S", " ");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_flag(), "1");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(shown.find("OQUZT16A: the date 20230231 of company 0001 is no calendar date and cannot be marked posted"),
+            std::string::npos)
+      << shown;
 }
 
 TEST_F(Definitive, ADayThatIsNoCalendarDateIsRefused) {
