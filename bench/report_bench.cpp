@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +27,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,10 +35,7 @@
 #include "cli/commands.hpp"
 #include "bench_support.hpp"
 #include "core/encoding.hpp"
-#include "host/program.hpp"
-#include "host/runtime.hpp"
 #include "programs/cash_journal/cash_movement.hpp"
-#include "recman/btrv.hpp"
 
 namespace {
 
@@ -137,52 +132,16 @@ fs::path working_copy(const fs::path& from) {
   return root;
 }
 
-// A program that runs another inside one transaction of the store: the
-// floor of a report, all of whose writes then commit once.
-class InOneTransaction final : public oquz::host::Program {
- public:
-  InOneTransaction(oquz::host::Runtime& runtime, std::string name, std::vector<std::size_t> sizes)
-      : Program(runtime), target_(std::move(name)), sizes_(std::move(sizes)) {}
-  std::span<const std::size_t> parameter_sizes() const override { return sizes_; }
-  void main(oquz::host::Params params) override {
-    transaction(19);
-    call(target_, params);
-    transaction(20);
-  }
-
- private:
-  void transaction(std::uint16_t operation) {
-    std::array<char, oquz::recman::kPositionBlockSize> position{};
-    std::array<char, 1> nothing{};
-    std::array<char, 15> client_area{};
-    std::array<char, 2> client_word{};
-    oquz::recman::BtrvArgs args{operation, position, Area(nothing), 0, Area(nothing), 0, client_area, client_word};
-    if (oquz::recman::btrv(*this, btrv_, args) != oquz::recman::Status::kOk) {
-      throw std::runtime_error("the floor's transaction was refused");
-    }
-  }
-
-  oquz::host::CallSite target_;
-  oquz::host::CallSite btrv_{"_BTRV"};
-  std::vector<std::size_t> sizes_;
-};
-
-// One run of NAME with ARGS on ROOT, inside one transaction when FLOOR.
+// One run of NAME with ARGS on ROOT; with FLOOR, inside one transaction of
+// the store that the command line holds around it (CA-TRANSACTION-SWITCH
+// "2"), so that all of its writes commit once.
 void run_report(const fs::path& root, const std::string& name, const std::vector<std::string>& args, bool floor) {
   cli::Installation installation(root);
-  std::string entered = name;
-  if (floor) {
-    entered = "FLOOR";
-    const auto sizes = installation.runtime().declared_parameter_sizes(name);
-    installation.runtime().register_program(
-        entered, [name, sizes = *sizes](oquz::host::Runtime& rt) -> std::unique_ptr<oquz::host::Program> {
-          return std::make_unique<InOneTransaction>(rt, name, sizes);
-        });
-  }
+  std::vector<std::string> overrides{std::string("CA-PROCESS-DATE=") + day::kAccountingDay};
+  if (floor) overrides.emplace_back("CA-TRANSACTION-SWITCH=2");
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = cli::run_program(installation, entered, args, {std::string("CA-PROCESS-DATE=") + day::kAccountingDay},
-                                      false, {in, out, err});
+  const int status = cli::run_program(installation, name, args, overrides, false, {in, out, err});
   if (status != 0) throw std::runtime_error(name + " failed: " + err.str().substr(0, 500));
 }
 
