@@ -2,10 +2,11 @@
 // the same records read and written (the spool lines included) straight
 // through the record manager in one transaction. Each account has twelve
 // months of savings movements and is credited. Reported per size: the run's
-// time (the benchmark's time), the floor's, their ratio (goal: at most 2),
-// the run with its process-log lines discarded (written to /dev/null) and
-// the process log's share, and the peak memory a run adds (a child process
-// per measurement; goal: flat across sizes).
+// time (the benchmark's time), the floor's, their ratio (goal: at most 1.5),
+// the run with a process log that does nothing (its receivers take each
+// record and neither format, keep nor write it) and the process log's share,
+// and the peak memory a run adds (a child process per measurement; goal:
+// flat across sizes).
 //
 // Sizes from the environment (defaults in brackets): OQUZ_BENCH_ACCOUNTS
 // [100000] and OQUZ_BENCH_SMALL_ACCOUNTS [10000] accounts; OQUZ_BENCH_DIR
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "../tests/support/incentive_data.hpp"
+#include "bench_support.hpp"
 #include "core/common_area.hpp"
 #include "host/clock.hpp"
 #include "host/path_mapper.hpp"
@@ -37,6 +39,7 @@
 
 namespace {
 
+using oquz::bench::setting;
 namespace fs = std::filesystem;
 namespace data = oquz::testing::incentive;
 using oquz::Area;
@@ -48,20 +51,7 @@ constexpr std::string_view kPosting =
     "\n[posting]\ncode = \"0007\"\nentry_type = \"I\"\norigin_1 = \"AHO\"\norigin_2 = \"INC\"\n"
     "extra_code = \"X01\"\nextra_number_1 = \"12\"\nextra_number_2 = \"34567\"\ntext = \"INCENTIVO\"\n";
 
-std::size_t setting(const char* name, std::size_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-fs::path bench_folder() {
-  static const fs::path folder = [] {
-    if (const char* dir = std::getenv("OQUZ_BENCH_DIR"); dir != nullptr && *dir != '\0') return fs::path(dir);
-    std::string pattern = (fs::temp_directory_path() / "oquz-incentive-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+fs::path bench_folder() { return oquz::bench::bench_folder("incentive"); }
 
 oquz::suite::Settings settings_of(const fs::path& root) {
   return oquz::suite::parse_settings(oquz::suite::default_settings_text() + std::string(kPosting), root);
@@ -109,22 +99,23 @@ fs::path template_installation(std::size_t accounts) {
 }
 
 // A fresh copy of the template for one run.
-fs::path working_copy(std::size_t accounts, bool discard_process_log) {
+fs::path working_copy(std::size_t accounts) {
   const fs::path root = bench_folder() / "work";
   fs::remove_all(root);
   fs::copy(template_installation(accounts), root, fs::copy_options::recursive);
-  if (discard_process_log) fs::create_symlink("/dev/null", root / "log" / "process.log");
   return root;
 }
 
-// One whole run of OQUZT06A at ROOT; answers the seconds it took.
-double incentive_run(const fs::path& root) {
+// One whole run of OQUZT06A at ROOT, with a process log that does nothing
+// when SILENT_LOG; answers the seconds it took.
+double incentive_run(const fs::path& root, bool silent_log = false) {
   const oquz::suite::Settings settings = settings_of(root);
   oquz::host::PathMapper paths(oquz::host::DriveMap{root, settings.drives});
   oquz::host::FixedClock clock("20261201", "08150000");
   RecordManager store(root / "store.db", paths);
   auto runtime = std::make_unique<oquz::host::Runtime>(clock, paths);
   auto services = oquz::programs::register_all(*runtime, store, settings);
+  services->log().keep_process_lines(!silent_log);
   const std::vector<oquz::suite::CommonAreaValue> values{{"CA-PROCESS-DATE", "20261130", ""}};
   std::vector<char> common = oquz::suite::build_common_area(settings, clock, values);
   const std::array<Area, 1> args{Area(common)};
@@ -272,21 +263,21 @@ long peak_growth_kb(const fs::path& root) {
 void BM_IncentiveRun(benchmark::State& state) {
   const auto accounts = static_cast<std::size_t>(state.range(0));
   template_installation(accounts);
-  double run = 0, floor = 0, discarded = 0;
+  double run = 0, floor = 0, silent = 0;
   long memory = 0;
   for (auto _ : state) {
-    run = incentive_run(working_copy(accounts, false));
+    run = incentive_run(working_copy(accounts));
     state.SetIterationTime(run);
-    floor = Floor(working_copy(accounts, false)).run(accounts);
-    discarded = incentive_run(working_copy(accounts, true));
-    memory = peak_growth_kb(working_copy(accounts, false));
+    floor = Floor(working_copy(accounts)).run(accounts);
+    silent = incentive_run(working_copy(accounts), true);
+    memory = peak_growth_kb(working_copy(accounts));
   }
   state.counters["accounts"] = static_cast<double>(accounts);
   state.counters["run_s"] = run;
   state.counters["floor_s"] = floor;
   state.counters["ratio"] = floor > 0 ? run / floor : 0;
-  state.counters["log_discarded_s"] = discarded;
-  state.counters["log_share"] = run > 0 ? (run - discarded) / run : 0;
+  state.counters["log_silent_s"] = silent;
+  state.counters["log_share"] = run > 0 ? (run - silent) / run : 0;
   state.counters["peak_growth_kb"] = static_cast<double>(memory);
 }
 

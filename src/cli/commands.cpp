@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -68,24 +71,45 @@ Status send_waiting(Installation& installation, Op operation, Position& position
 // How one line of standard input was read.
 enum class LineRead { kLine, kTooLong, kEnd };
 
-// Reads the next line of IN into LINE without its line feed, keeping at most
-// LIMIT bytes of it: the rest of a longer line is read past, never held.
-LineRead read_line(std::istream& in, std::string& line, std::size_t limit) {
-  line.clear();
-  std::streambuf* buffer = in.rdbuf();
-  bool any = false, too_long = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') return too_long ? LineRead::kTooLong : LineRead::kLine;
-    if (line.size() < limit) {
-      line += static_cast<char>(c);
-    } else {
-      too_long = true;
+// The lines of standard input, read in blocks (not a call per byte).
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(*in.rdbuf()) {}
+
+  // Reads the next line into LINE without its line feed, keeping at most
+  // LIMIT bytes of it: the rest of a longer line is read past, never held.
+  LineRead next(std::string& line, std::size_t limit) {
+    line.clear();
+    bool any = false, too_long = false;
+    while (true) {
+      if (next_ == end_ && !fill()) break;
+      any = true;
+      const char* stop = static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+      const char* until = stop != nullptr ? stop : end_;
+      const std::size_t room = limit - std::min(limit, line.size());
+      const std::size_t length = static_cast<std::size_t>(until - next_);
+      line.append(next_, std::min(room, length));
+      too_long = too_long || length > room;
+      next_ = stop != nullptr ? stop + 1 : end_;
+      if (stop != nullptr) return too_long ? LineRead::kTooLong : LineRead::kLine;
     }
+    if (!any) return LineRead::kEnd;
+    return too_long ? LineRead::kTooLong : LineRead::kLine;
   }
-  if (!any) return LineRead::kEnd;
-  return too_long ? LineRead::kTooLong : LineRead::kLine;
-}
+
+ private:
+  bool fill() {
+    const std::streamsize got = in_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    next_ = buffer_.data();
+    end_ = next_ + std::max<std::streamsize>(got, 0);
+    return got > 0;
+  }
+
+  std::streambuf& in_;
+  std::array<char, 1 << 16> buffer_{};
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+};
 
 // A file code as typed: 1 to 8 letters and digits, upper-cased.
 std::string file_code(const std::string& text) {
@@ -627,6 +651,124 @@ int dump_file(Installation& installation, const std::string& code, int key_numbe
   return 0;
 }
 
+// One line of a load: its number, and the record it stands for or why it
+// is refused before the store is asked.
+struct LoadLine {
+  std::size_t number = 0;
+  std::string record;
+  std::string refusal;
+};
+
+// The lines of a load land in transactions of many lines, each holding the
+// store's write lock within the bounds of a group of writes. A refused
+// insert changes nothing (the record manager's insert is one statement,
+// undone whole when refused) and leaves the transaction open, so that the
+// lines after it still land. Should the store undo the transaction itself
+// (a full disk) or refuse its end, the lines it held are inserted again one
+// by one, each committed alone, so that every line is still reported as
+// landed or refused, never counted for a record that is not there.
+class LoadBatches {
+ public:
+  using Insert = std::function<Status(std::string& record)>;
+  using Refuse = std::function<void(std::size_t line_number, const std::string& why)>;
+
+  explicit LoadBatches(Installation& installation) : installation_(installation) {}
+
+  // Lands LINES; the number of the first line not landed when the store
+  // itself failed (nothing from that line on is tried), else nullopt.
+  std::optional<std::size_t> land(std::vector<LoadLine>& lines, const Insert& insert, const Refuse& refuse,
+                                  std::size_t& inserted) {
+    std::size_t next = 0;
+    while (next < lines.size()) {
+      pause_after_bound();
+      std::vector<LoadLine*> held;
+      if (transaction(Op::kBeginTransaction) != Status::kOk) {
+        // No transaction to be had: every line alone.
+        for (; next < lines.size(); ++next) {
+          if (!land_alone(lines[next], insert, refuse, inserted)) return lines[next].number;
+        }
+        return std::nullopt;
+      }
+      const auto began = std::chrono::steady_clock::now();
+      bool lost = false;
+      for (; next < lines.size() && std::chrono::steady_clock::now() - began < recman::kGroupHold; ++next) {
+        LoadLine& line = lines[next];
+        if (!line.refusal.empty()) {
+          refuse(line.number, line.refusal);
+          continue;
+        }
+        const Status status = insert(line.record);
+        if (status == Status::kOk) {
+          held.push_back(&line);
+        } else if (store_failed(status)) {
+          // The whole transaction is lost with the failure: none of its lines
+          // landed.
+          (void)transaction(Op::kAbortTransaction);
+          return held.empty() ? line.number : held.front()->number;
+        } else if (installation_.store().in_transaction()) {
+          refuse(line.number, describe(status));
+        } else {
+          lost = true;  // the store undid the transaction: this line too goes again alone
+          held.push_back(&line);
+          ++next;
+          break;
+        }
+      }
+      if (!lost && transaction(Op::kEndTransaction) == Status::kOk) {
+        inserted += held.size();
+      } else {
+        if (installation_.store().in_transaction()) (void)transaction(Op::kAbortTransaction);
+        for (LoadLine* line : held) {
+          if (!land_alone(*line, insert, refuse, inserted)) return line->number;
+        }
+      }
+      bound_reached_ = std::chrono::steady_clock::now();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Status transaction(Op operation) {
+    Position none{};
+    std::string nothing(1, ' ');
+    return send_waiting(installation_, operation, none, Area(nothing), 0, Area(nothing), 0);
+  }
+
+  // False when the store itself failed (LINE is not landed, nor told).
+  bool land_alone(LoadLine& line, const Insert& insert, const Refuse& refuse, std::size_t& inserted) {
+    if (!line.refusal.empty()) {
+      refuse(line.number, line.refusal);
+      return true;
+    }
+    const Status status = host::retry(
+        installation_.runtime().retry_policy(), installation_.runtime().waiter(), [&] { return insert(line.record); },
+        recman::is_busy);
+    if (store_failed(status)) return false;
+    if (status == Status::kOk) {
+      ++inserted;
+    } else {
+      refuse(line.number, describe(status));
+    }
+    return true;
+  }
+
+  bool store_failed(Status status) const {
+    return status == Status::kIoError && installation_.store().failure().has_value();
+  }
+
+  // The store's write lock is left free for a moment between two
+  // transactions, so that another process waiting for it gets it.
+  void pause_after_bound() {
+    if (!bound_reached_) return;
+    const auto free_for = std::chrono::steady_clock::now() - *bound_reached_;
+    if (free_for < recman::kGroupPause) std::this_thread::sleep_for(recman::kGroupPause - free_for);
+    bound_reached_.reset();
+  }
+
+  Installation& installation_;
+  std::optional<std::chrono::steady_clock::time_point> bound_reached_;
+};
+
 int load_file(Installation& installation, const std::string& code, bool hex, Streams io) {
   const NamedFile file = named_file(installation, code);
   recman::RecordManager& store = installation.store();
@@ -658,50 +800,62 @@ int load_file(Installation& installation, const std::string& code, bool hex, Str
   // The longest line that can stand for one record: every byte as \xNN, or
   // two hexadecimal digits a byte; and a carriage return.
   const std::size_t longest = (hex ? 2u : 4u) * file.record_length + 1;
-  std::size_t line_number = 0, inserted = 0, refused = 0;
-  std::string line;
-  auto refuse = [&](const std::string& why) {
+  std::size_t inserted = 0, refused = 0;
+  auto refuse = [&](std::size_t line_number, const std::string& why) {
     io.err << fmt::format("oquz: line {}: {}; not inserted\n", line_number, why);
     ++refused;
   };
-  for (LineRead read = read_line(io.in, line, longest); read != LineRead::kEnd;
-       read = read_line(io.in, line, longest)) {
-    ++line_number;
-    if (read == LineRead::kTooLong) {
-      refuse(fmt::format("longer than any record of {} ({} bytes)", file.code, file.record_length));
-      continue;
+  auto insert = [&](std::string& record) {
+    return send(store, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
+  };
+  LoadBatches batches(installation);
+  LineReader input(io.in);
+  std::vector<LoadLine> chunk;
+  std::size_t line_number = 0;
+  std::string line;
+  for (bool more = true; more;) {
+    // A chunk of lines is read before the store is written, so that no
+    // transaction stays open while the input is read.
+    chunk.clear();
+    while (chunk.size() < recman::kGroupWrites) {
+      const LineRead read = input.next(line, longest);
+      if (read == LineRead::kEnd) {
+        more = false;
+        break;
+      }
+      LoadLine& next = chunk.emplace_back();
+      next.number = ++line_number;
+      if (read == LineRead::kTooLong) {
+        next.refusal = fmt::format("longer than any record of {} ({} bytes)", file.code, file.record_length);
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) {
+        // Not a record of spaces: an empty line stands for no record at all.
+        next.refusal = "an empty line holds no record";
+        continue;
+      }
+      const auto decoded = hex ? suite::decode_hex(line) : suite::parse_printable_line(line);
+      if (!decoded) {
+        next.refusal = hex ? "not hexadecimal" : "a backslash that is neither \\\\ nor \\xNN";
+        continue;
+      }
+      next.record = *decoded;
+      if (next.record.size() > file.record_length) {
+        next.refusal = fmt::format("{} bytes, the records of {} have {}", next.record.size(), file.code,
+                                   file.record_length);
+        continue;
+      }
+      next.record.resize(file.record_length, ' ');
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) {
-      // Not a record of spaces: an empty line stands for no record at all.
-      refuse("an empty line holds no record");
-      continue;
-    }
-    const auto decoded = hex ? suite::decode_hex(line) : suite::parse_printable_line(line);
-    if (!decoded) {
-      refuse(hex ? "not hexadecimal" : "a backslash that is neither \\\\ nor \\xNN");
-      continue;
-    }
-    std::string record = *decoded;
-    if (record.size() > file.record_length) {
-      refuse(fmt::format("{} bytes, the records of {} have {}", record.size(), file.code, file.record_length));
-      continue;
-    }
-    record.resize(file.record_length, ' ');
-    status = send_waiting(installation, Op::kInsert, position, Area(record), file.record_length, Area(record), 0);
-    if (status == Status::kIoError && store.failure()) {
+    if (const std::optional<std::size_t> stopped = batches.land(chunk, insert, refuse, inserted)) {
       // The store itself failed (a full device): told once, and the lines
       // after it are not tried.
-      io.err << fmt::format("oquz: line {}: {}; this line and those after it were not inserted\n", line_number,
+      io.err << fmt::format("oquz: line {}: {}; this line and those after it were not inserted\n", *stopped,
                             core::terminal_safe(*store.failure()));
       ++refused;
       break;
     }
-    if (status != Status::kOk) {
-      refuse(describe(status));
-      continue;
-    }
-    ++inserted;
   }
   (void)send(store, Op::kClose, position, Area(owner), 9, Area(path), 0);
   io.out << fmt::format("{} record{} inserted into {}", inserted, inserted == 1 ? "" : "s", file.code);

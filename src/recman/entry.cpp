@@ -4,6 +4,9 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "core/encoding.hpp"
 
@@ -39,7 +42,16 @@ void register_record_manager(host::Runtime& runtime, RecordManager& manager) {
   runtime.register_program(
       kEntryName, [&manager](host::Runtime& rt) { return std::make_unique<BtrvEntry>(rt, manager); },
       /*module_program=*/false);
-  runtime.add_run_end_hook([&manager] { manager.abort_open_transaction(); });
+  // At every end of a run, a host error's included: the caller's
+  // transaction left open is rolled back, the writes grouped outside one are
+  // committed.
+  runtime.add_run_end_hook([&manager] {
+    manager.abort_open_transaction();
+    if (const Status status = manager.commit_grouped_writes(); status != Status::kOk) {
+      throw std::runtime_error(fmt::format("the run's last grouped writes could not be committed: status {}",
+                                           static_cast<std::uint16_t>(status)));
+    }
+  });
 }
 
 }  // namespace oquz::recman

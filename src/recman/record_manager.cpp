@@ -29,9 +29,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,9 @@ constexpr std::size_t kPathFieldSize = 44;
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
 constexpr std::size_t kReadAheadRows = 1024;
 constexpr std::size_t kDumpSliceRows = 256;
+// A process that finds the store held looks again every millisecond, so
+// that it sees the pause between two groups of another process.
+constexpr int kBusyPollMs = 1;
 
 enum class Direction { kForward, kBackward };
 
@@ -107,6 +112,14 @@ std::string uri_path(const std::filesystem::path& file) {
     }
   }
   return out;
+}
+
+// The busy handler: look again every kBusyPollMs until the busy timeout
+// has passed (SQLite's own handler waits longer and longer between looks).
+int poll_while_busy(void*, int count) {
+  if (count * kBusyPollMs >= kBusyTimeoutMs) return 0;
+  sqlite3_sleep(kBusyPollMs);
+  return 1;
 }
 
 // Whether a write to STORE failed for want of room: this process's file
@@ -215,6 +228,7 @@ struct Handle {
   std::string canonical;
   std::uint64_t epoch = 0;  // when FILE was last found in the catalogue
   bool read_only = false;
+  bool accelerated = false;  // opened in mode -1: its writes outside a transaction are grouped
   Position position;
   ReadAhead ahead;
 };
@@ -235,6 +249,23 @@ struct RecordManager::Impl {
   std::uint64_t calls = 0;
   bool in_txn = false;
   bool caller_txn = false;  // the open transaction is the caller's, not the run's
+  // The open group outside a transaction: one SQLite transaction that is
+  // not the caller's, for the writes through accelerated files or the reads
+  // while one is open.
+  struct Group {
+    bool open = false;
+    // A group of writes holds the store's write lock; a group of reads only
+    // a snapshot, while a file opened in accelerated mode is open (a report
+    // that spools), so that its reads do not each take one of their own.
+    bool writing = false;
+    std::size_t writes = 0;
+    std::chrono::steady_clock::time_point began{};
+    // When the last group that reached a bound was committed.
+    std::optional<std::chrono::steady_clock::time_point> bound_reached;
+    // A commit that failed at a call that was not a grouped write: the
+    // group's writes are lost, which the next grouped write or close tells.
+    Status failure = Status::kOk;
+  } group;
   // Why the store cannot be written by this process, when it cannot; every
   // write then answers 46 and is counted.
   std::optional<std::string> unwritable;
@@ -248,7 +279,7 @@ struct RecordManager::Impl {
   // of the run is written outside it, until the caller ends or aborts it.
   bool doomed = false;
   Status doomed_status = Status::kIoError;
-  std::uint64_t transactions = 0;  // transactions begun, the current one's number
+  std::uint64_t transactions = 0;  // transactions and groups begun, the current one's number
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
   std::map<std::int64_t, std::shared_ptr<FileTable>> files;
@@ -267,6 +298,7 @@ struct RecordManager::Impl {
     catalogue_by_id = sql::Statement();
     if (db != nullptr) {
       if (in_txn) sql::exec(db, "ROLLBACK");
+      if (group.open) sql::exec(db, "COMMIT");
       sqlite3_close_v2(db);
     }
   }
@@ -280,8 +312,12 @@ struct RecordManager::Impl {
 
   // After a failed statement: a transaction that SQLite rolled back by itself
   // has lost its changes; it stays open, doomed, until the caller ends or
-  // aborts it.
+  // aborts it. A group of writes that SQLite rolled back is over.
   void note_failure(Status status = Status::kIoError) {
+    if (group.open && sqlite3_get_autocommit(db) != 0) {
+      group.open = false;
+      after_rollback();
+    }
     if (in_txn && !doomed && sqlite3_get_autocommit(db) != 0) doom(status);
   }
 
@@ -303,9 +339,67 @@ struct RecordManager::Impl {
       default: break;
     }
     if (!failure) failure = failure_cause(store_name, code, sqlite3_system_errno(db), sqlite3_errstr(code));
+    if (group.open && sqlite3_get_autocommit(db) != 0) {
+      // SQLite ended the group's transaction with the failure.
+      group.open = false;
+      after_rollback();
+    }
     if (in_txn && !doomed) doom(Status::kIoError);
     return Status::kIoError;
   }
+
+  // ---- groups of writes --------------------------------------------------
+
+  bool in_sql_transaction() const { return in_txn || group.open; }
+
+  std::size_t accelerated_handles = 0;  // files open in accelerated mode
+
+  Status begin_group(bool writing) {
+    if (writing && group.bound_reached) {
+      const auto free_for = std::chrono::steady_clock::now() - *group.bound_reached;
+      if (free_for < kGroupPause) std::this_thread::sleep_for(kGroupPause - free_for);
+      group.bound_reached.reset();
+    }
+    if (const int rc = sql::exec(db, writing ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK)
+      return failed(rc, Status::kRecordLocked);
+    group.open = true;
+    group.writing = writing;
+    ++transactions;
+    group.writes = 0;
+    group.began = std::chrono::steady_clock::now();
+    return Status::kOk;
+  }
+
+  // Commits the open group; BOUND when it ends for having reached a bound.
+  Status end_group(bool bound) {
+    if (!group.open) return Status::kOk;
+    group.open = false;
+    const int rc = sql::exec(db, "COMMIT");
+    if (bound && group.writing) group.bound_reached = std::chrono::steady_clock::now();
+    if (rc == SQLITE_OK) return Status::kOk;
+    if (sqlite3_get_autocommit(db) == 0) sql::exec(db, "ROLLBACK");
+    after_rollback();
+    return failed(rc, Status::kRecordLocked);
+  }
+
+  bool group_due() const {
+    return group.open && ((group.writing && group.writes >= kGroupWrites) ||
+                          std::chrono::steady_clock::now() - group.began >= kGroupHold);
+  }
+
+  // Before every call: a group whose time is up is committed, and so is any
+  // group before a create or a transaction operation, so that those run as
+  // they always do. Opens (a look-up program opens its file at every call)
+  // and reads go on inside a group of writes or of reads.
+  void settle_group(bool record_operation) {
+    if (!group.open) return;
+    if (record_operation && !group_due()) return;
+    const Status status = end_group(record_operation);
+    if (status != Status::kOk) group.failure = status;
+  }
+
+  // The failure of a group committed at another call, told once.
+  Status take_group_failure() { return std::exchange(group.failure, Status::kOk); }
 
   // A rolled-back transaction may have made the current record of any block
   // (and the record ids it took are given out again): no block may update or
@@ -573,6 +667,7 @@ struct RecordManager::Impl {
   void release(std::span<char, kPositionBlockSize> block) {
     if (const auto ref = read_position_block(block); ref && lookup(block) != nullptr) {
       Slot& slot = slots[ref->slot];
+      if (slot.handle->accelerated) --accelerated_handles;
       slot.handle.reset();
       ++slot.generation;
       free_slots.push_back(ref->slot);
@@ -598,14 +693,14 @@ struct RecordManager::Impl {
 
   // Outside a transaction a scope of its own (taking the write lock at once,
   // so that it never fails half-way for a lock); inside, a savepoint.
-  int begin_scope() { return sql::exec(db, in_txn ? "SAVEPOINT rm_scope" : "BEGIN IMMEDIATE"); }
+  int begin_scope() { return sql::exec(db, in_sql_transaction() ? "SAVEPOINT rm_scope" : "BEGIN IMMEDIATE"); }
   int commit_scope() {
-    const int rc = sql::exec(db, in_txn ? "RELEASE rm_scope" : "COMMIT");
+    const int rc = sql::exec(db, in_sql_transaction() ? "RELEASE rm_scope" : "COMMIT");
     if (rc != SQLITE_OK) rollback_scope();
     return rc;
   }
   void rollback_scope() {
-    if (in_txn) {
+    if (in_sql_transaction()) {
       sql::exec(db, "ROLLBACK TO rm_scope");
       sql::exec(db, "RELEASE rm_scope");
     } else if (sqlite3_get_autocommit(db) == 0) {
@@ -685,6 +780,8 @@ struct RecordManager::Impl {
     handle->canonical = file->canonical;
     handle->epoch = epoch;
     handle->read_only = mode == kOpenReadOnly;
+    handle->accelerated = mode == kOpenAccelerated;
+    if (handle->accelerated) ++accelerated_handles;
     issue(block, std::move(handle));
     return Status::kOk;
   }
@@ -787,12 +884,13 @@ struct RecordManager::Impl {
     if (h.position.state == Position::State::kNone) return Status::kNoCurrentRecord;
     ReadAhead& ra = h.ahead;
     // Rows read ahead stay good for as long as nobody else can change them:
-    // inside the transaction they were read in (it holds the store's write
-    // lock), or until the block's very next call outside one.
-    const std::uint64_t transaction_now = in_txn ? transactions : 0;
+    // inside the transaction or group they were read in (it holds the
+    // store's write lock, or one snapshot of it), or until the block's very
+    // next call outside one.
+    const std::uint64_t transaction_now = in_sql_transaction() ? transactions : 0;
     const bool same_scan = ra.path == static_cast<int>(path) && ra.direction == dir && ra.epoch == epoch &&
                            ra.changes == total_changes() && ra.transaction == transaction_now &&
-                           (in_txn || ra.call + 1 == calls);
+                           (in_sql_transaction() || ra.call + 1 == calls);
     if (!same_scan || ra.next >= ra.count) {
       ra.streak = same_scan ? std::min(ra.streak + 1, 16) : 0;
       const std::size_t by_bytes = std::max<std::size_t>(1, kReadAheadBytes / h.file->file_spec.record_length);
@@ -955,6 +1053,32 @@ struct RecordManager::Impl {
     after_rollback();
   }
 
+  // A write: inside the caller's transaction, part of it; through an
+  // accelerated file, part of the open group (begun if need be, committed
+  // when it reaches a bound); otherwise committed by itself, after the
+  // writes grouped before it.
+  template <class Write>
+  Status write(Handle& h, Write&& do_write) {
+    if (in_txn) return do_write();
+    if (!h.accelerated) {
+      if (const Status status = end_group(false); status != Status::kOk) return status;
+      return do_write();
+    }
+    if (const Status earlier = take_group_failure(); earlier != Status::kOk) return earlier;
+    if (group.open && !group.writing) {
+      if (const Status status = end_group(false); status != Status::kOk) return status;
+    }
+    if (!group.open) {
+      if (const Status status = begin_group(true); status != Status::kOk) return status;
+    }
+    const Status status = do_write();
+    ++group.writes;
+    if (group.writes >= kGroupWrites) {
+      if (const Status committed = end_group(true); committed != Status::kOk) return committed;
+    }
+    return status;
+  }
+
   Status record_op(Op op, std::span<char, kPositionBlockSize> block, Area data, std::uint16_t& data_length, Area key,
                    std::int16_t key_number) {
     Handle* h = lookup(block);
@@ -963,15 +1087,20 @@ struct RecordManager::Impl {
     if (h == nullptr) return Status::kNotOpen;
     if (op != Op::kGetNext && op != Op::kGetPrevious && h->file) settle(*h->file, h->position);
     if (op == Op::kClose) {
+      const bool accelerated = h->accelerated;
       release(block);
-      return Status::kOk;
+      if (!accelerated) return Status::kOk;
+      // The writes grouped so far are committed at the close.
+      const Status status = end_group(false);
+      const Status earlier = take_group_failure();
+      return status != Status::kOk ? status : earlier;
     }
     if (op == Op::kUnlock) return Status::kOk;
     if (const Status status = refresh(*h); status != Status::kOk) return status;
     if (op == Op::kDelete) {
       h->ahead.drop();
       if (h->read_only) return Status::kReadOnly;
-      return erase(*h);
+      return write(*h, [&] { return erase(*h); });
     }
     if (const Status status = check_path(*h, key_number); status != Status::kOk) return status;
     const auto path = static_cast<std::size_t>(key_number);
@@ -979,9 +1108,11 @@ struct RecordManager::Impl {
     if (writes && h->read_only) return Status::kReadOnly;
     if (const Status status = check_buffers(*h, path, data, data_length, key, writes); status != Status::kOk)
       return status;
+    // A read of a report that spools goes inside a group, begun if need be.
+    if (!writes && !in_txn && !group.open && accelerated_handles > 0) (void)begin_group(false);
     switch (op) {
-      case Op::kInsert: h->ahead.drop(); return insert(*h, path, data, key);
-      case Op::kUpdate: h->ahead.drop(); return update(*h, path, data, key);
+      case Op::kInsert: h->ahead.drop(); return write(*h, [&] { return insert(*h, path, data, key); });
+      case Op::kUpdate: h->ahead.drop(); return write(*h, [&] { return update(*h, path, data, key); });
       case Op::kGetNext: return step(*h, Direction::kForward, path, data, data_length, key);
       case Op::kGetPrevious: return step(*h, Direction::kBackward, path, data, data_length, key);
       default: return get(*h, op, path, data, data_length, key);
@@ -1017,6 +1148,13 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"
+        // 16 MiB of pages kept by the connection (SQLite's own default is
+        // 2 MiB), and the log copied into the store every 8192 pages (not
+        // 1000): the keys of a large file's indexes stay in memory, and are
+        // copied less often, while a load or a report's groups write them
+        // again and again.
+        "PRAGMA cache_size=-16384;"
+        "PRAGMA wal_autocheckpoint=8192;"
         "CREATE TABLE IF NOT EXISTS catalogue ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, nonce INTEGER NOT NULL,"
         " record_length INTEGER NOT NULL, page_size INTEGER NOT NULL, file_flags INTEGER NOT NULL,"
@@ -1034,7 +1172,7 @@ RecordManager::RecordManager(const std::filesystem::path& store, const host::Pat
                        "; it cannot be set up");
     }
   }
-  sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
+  sqlite3_busy_handler(m.db, poll_while_busy, nullptr);
   const std::string columns = "SELECT id, nonce, path, record_length, page_size, file_flags, keys FROM catalogue";
   m.catalogue_by_path = sql::Statement(m.db, columns + " WHERE path = ?1");
   m.catalogue_by_id = sql::Statement(m.db, columns + " WHERE id = ?1");
@@ -1060,6 +1198,8 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
       *op != Op::kClose && *op != Op::kUnlock) {
     return m.doomed_status;
   }
+  m.settle_group(*op != Op::kCreate && *op != Op::kBeginTransaction &&
+                 *op != Op::kEndTransaction && *op != Op::kAbortTransaction);
   switch (*op) {
     case Op::kOpen: return m.open(position, key, key_number);
     case Op::kCreate: return m.create(data, data_length, key, key_number);
@@ -1071,6 +1211,12 @@ Status RecordManager::call(std::uint16_t operation, std::span<char, kPositionBlo
 }
 
 bool RecordManager::in_transaction() const { return impl_->in_txn; }
+
+Status RecordManager::commit_grouped_writes() {
+  const Status status = impl_->end_group(false);
+  const Status earlier = impl_->take_group_failure();
+  return status != Status::kOk ? status : earlier;
+}
 
 const std::optional<std::string>& RecordManager::unwritable() const { return impl_->unwritable; }
 
@@ -1103,6 +1249,7 @@ Status RecordManager::remove(std::string_view canonical) {
     ++m.refused_writes;
     return Status::kIoError;
   }
+  if (const Status status = m.end_group(false); status != Status::kOk) return status;
   if (const int rc = m.begin_scope(); rc != SQLITE_OK) {
     m.note_failure();
     return m.failed(rc, Status::kRecordLocked);

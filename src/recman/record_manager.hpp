@@ -18,8 +18,14 @@
 //
 // Nothing here writes the data buffer of an open or a close (the owner name)
 // anywhere: it is not read at all.
+//
+// A file opened in accelerated mode (-1) trades a little durability for
+// speed: its writes outside a transaction are committed in groups (see
+// commit_grouped_writes), so that a process killed loses at most the open
+// group, never part of a write.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +45,16 @@ class PathMapper;
 }
 
 namespace oquz::recman {
+
+// A group of writes committed together holds the store's write lock for at
+// most kGroupWrites writes and about kGroupHold; after a group that reached a
+// bound, the next one begins only once the lock has been free for
+// kGroupPause, so that a process waiting for the store (it looks again every
+// millisecond) gets it: that process is delayed a little, never for long
+// enough to give up.
+inline constexpr std::size_t kGroupWrites = 20000;
+inline constexpr std::chrono::milliseconds kGroupHold{90};
+inline constexpr std::chrono::milliseconds kGroupPause{3};
 
 // The store could not be opened or set up: an error of the installation.
 class StoreError : public std::runtime_error {
@@ -79,7 +95,23 @@ class RecordManager {
   [[nodiscard]] Status call(std::uint16_t operation, std::span<char, kPositionBlockSize> position, Area data,
                             std::uint16_t& data_length, Area key, std::int16_t key_number);
 
+  // The caller's transaction (begun with operation 19), not a group.
   bool in_transaction() const;
+  // Writes outside a transaction through a file opened in accelerated mode
+  // (-1) are committed in groups, one SQLite transaction each, not one by
+  // one: a group holds the store's write lock for a bounded number of writes
+  // and time, and is committed when it reaches a bound, at a create or a
+  // transaction operation, before a
+  // write through a file opened otherwise, at the close of an accelerated
+  // file and here. A commit that fails loses the group's writes: its status
+  // is answered by the call that committed or, for a group committed at a
+  // call on another file, by the next grouped write or accelerated close.
+  // While a file opened in accelerated mode is open, reads outside a
+  // transaction go in groups too (a snapshot of the store renewed within the
+  // same time bound, holding no lock), so that a report that spools does not
+  // take a snapshot for each read.
+  // 0, or the status of the failed commit.
+  [[nodiscard]] Status commit_grouped_writes();
   // Why this process cannot write the store (a read-only file or folder),
   // or nothing when it can. Such a store is read as it stands; every write
   // (insert, update, delete, create, begin) answers 46 and is counted.

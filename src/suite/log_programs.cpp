@@ -53,8 +53,8 @@ class Svebr974 final : public SizedStandIn<core::ca::kSize, kProcessLogSize> {
   void main(host::Params params) override {
     // The whole record, trailing spaces included: every line of the log has
     // the same length.
-    services().log().add(SuiteLog::Kind::kProcess,
-                         "SVEBR974 " + printable_line(params[1].first(kProcessLogSize), false));
+    if (!services().log().keeps_process_lines()) return;
+    services().log().add_record(SuiteLog::Kind::kProcess, "SVEBR974 ", params[1].first(kProcessLogSize));
   }
 };
 
@@ -67,8 +67,8 @@ class Skora04 final : public SizedStandIn<core::ca::kSize, 5, kProcessLogSize, k
   using SizedStandIn::SizedStandIn;
 
   void main(host::Params params) override {
-    services().log().add(SuiteLog::Kind::kProcess,
-                         "SKORA04  " + printable_line(params[2].first(kProcessLogSize), false));
+    if (!services().log().keeps_process_lines()) return;
+    services().log().add_record(SuiteLog::Kind::kProcess, "SKORA04  ", params[2].first(kProcessLogSize));
   }
 };
 

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,22 +15,18 @@ namespace {
 
 constexpr std::size_t kFlushBound = 1 << 20;
 
-// Appends LINES to FILE; the system's error number when the file could not
-// be opened or written, else 0. The lines are dropped either way: a log
-// that cannot be written must not hold up the run.
-int append(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  if (lines.empty()) return 0;
+// Appends TEXT to FILE; the system's error number when the file could not
+// be opened or written, else 0. The text is dropped either way: a log that
+// cannot be written must not hold up the run.
+int append(const std::filesystem::path& file, std::string& text) {
+  if (text.empty()) return 0;
   std::FILE* out = std::fopen(file.c_str(), "ab");
   int error = out == nullptr ? errno : 0;
   if (out != nullptr) {
-    for (const std::string& line : lines) {
-      if (error == 0 && (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF)) {
-        error = errno;
-      }
-    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) error = errno;
     if (std::fclose(out) != 0 && error == 0) error = errno;
   }
-  lines.clear();
+  text.clear();
   return error;
 }
 
@@ -39,8 +34,8 @@ int append(const std::filesystem::path& file, std::vector<std::string>& lines) {
 
 SuiteLog::SuiteLog(std::filesystem::path log_folder) : folder_(std::move(log_folder)) {}
 
-void SuiteLog::write(Kind kind, std::vector<std::string>& lines) {
-  const int error = append(file(kind), lines);
+void SuiteLog::write(Kind kind, std::string& text) {
+  const int error = append(file(kind), text);
   if (error == 0) return;
   // Told once per log and process, with the cause; the run's own result
   // stands.
@@ -58,12 +53,35 @@ std::filesystem::path SuiteLog::file(Kind kind) const {
   return folder_ / (kind == Kind::kProcess ? "process.log" : "errors.log");
 }
 
+void SuiteLog::keep_process_lines(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_process_lines_ = keep;
+}
+
+bool SuiteLog::keeps_process_lines() const {
+  std::lock_guard lock(mutex_);
+  return keep_process_lines_;
+}
+
 void SuiteLog::add(Kind kind, std::string line) {
   std::lock_guard lock(mutex_);
-  pending_bytes_ += line.size() + 1;
   if (kind == Kind::kError) ++errors_added_;
-  (kind == Kind::kProcess ? process_ : errors_).push_back(std::move(line));
-  if (pending_bytes_ > kFlushBound) flush_locked();
+  Pending& pending = kind == Kind::kProcess ? process_ : errors_;
+  pending.text += line;
+  pending.text += '\n';
+  ++pending.lines;
+  if (process_.text.size() + errors_.text.size() > kFlushBound) flush_locked();
+}
+
+void SuiteLog::add_record(Kind kind, std::string_view prefix, ConstArea record) {
+  std::lock_guard lock(mutex_);
+  if (kind == Kind::kError) ++errors_added_;
+  Pending& pending = kind == Kind::kProcess ? process_ : errors_;
+  pending.text += prefix;
+  append_printable(pending.text, record, false);
+  pending.text += '\n';
+  ++pending.lines;
+  if (process_.text.size() + errors_.text.size() > kFlushBound) flush_locked();
 }
 
 void SuiteLog::flush() {
@@ -72,17 +90,17 @@ void SuiteLog::flush() {
 }
 
 void SuiteLog::flush_locked() {
-  if (process_.empty() && errors_.empty()) return;
+  if (process_.lines == 0 && errors_.lines == 0) return;
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  write(Kind::kProcess, process_);
-  write(Kind::kError, errors_);
-  pending_bytes_ = 0;
+  write(Kind::kProcess, process_.text);
+  write(Kind::kError, errors_.text);
+  process_.lines = errors_.lines = 0;
 }
 
 std::size_t SuiteLog::pending() const {
   std::lock_guard lock(mutex_);
-  return process_.size() + errors_.size();
+  return process_.lines + errors_.lines;
 }
 
 std::size_t SuiteLog::errors_added() const {
@@ -91,21 +109,32 @@ std::size_t SuiteLog::errors_added() const {
 }
 
 std::string printable_line(ConstArea bytes, bool trim) {
+  std::string out;
+  append_printable(out, bytes, trim);
+  return out;
+}
+
+void append_printable(std::string& out, ConstArea bytes, bool trim) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::size_t end = bytes.size();
   while (trim && end > 0 && bytes[end - 1] == ' ') --end;
-  std::string out;
-  out.reserve(end);
+  out.reserve(out.size() + end + 8);
+  // Runs of printable bytes are copied whole; a backslash and every other
+  // byte are written out one by one.
+  std::size_t plain = 0;
   for (std::size_t i = 0; i < end; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') continue;
+    out.append(bytes.data() + plain, i - plain);
     if (byte == '\\') {
       out += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
     } else {
-      out += fmt::format("\\x{:02X}", byte);
+      const char escaped[] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+      out.append(escaped, sizeof escaped);
     }
+    plain = i + 1;
   }
-  return out;
+  out.append(bytes.data() + plain, end - plain);
 }
 
 std::optional<std::string> parse_printable_line(std::string_view line) {
@@ -137,14 +166,20 @@ std::string encode_hex(ConstArea bytes) {
 }
 
 std::optional<std::string> decode_hex(std::string_view hex) {
+  // The value of a hexadecimal digit (either case), or -1.
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
   if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-    bytes.push_back(static_cast<char>(value));
+  std::string bytes(hex.size() / 2, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int high = digit(hex[2 * i]);
+    const int low = digit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<char>(high << 4 | low);
   }
   return bytes;
 }

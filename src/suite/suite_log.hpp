@@ -28,6 +28,13 @@ class SuiteLog {
   SuiteLog& operator=(const SuiteLog&) = delete;
 
   void add(Kind kind, std::string line);
+  // One line: PREFIX and RECORD as printable_line(RECORD, false) shows it.
+  void add_record(Kind kind, std::string_view prefix, ConstArea record);
+  // A benchmark's seam: while false, the process-log receivers take their
+  // record and do nothing else (no line is formatted, kept or written), so
+  // that what the process log costs can be measured. True unless set.
+  void keep_process_lines(bool keep);
+  bool keeps_process_lines() const;
   // Appends the buffered lines to their files (creating log/ when needed).
   void flush();
 
@@ -39,15 +46,20 @@ class SuiteLog {
 
  private:
   void flush_locked();
-  // Appends LINES to the log of KIND, telling once on standard error when
-  // it cannot be written.
-  void write(Kind kind, std::vector<std::string>& lines);
+  // Appends TEXT (whole lines) to the log of KIND and empties it, telling
+  // once on standard error when it cannot be written.
+  void write(Kind kind, std::string& text);
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
-  std::vector<std::string> process_;
-  std::vector<std::string> errors_;
-  std::size_t pending_bytes_ = 0;
+  // The lines of a log not yet written, each ended by a line feed.
+  struct Pending {
+    std::string text;
+    std::size_t lines = 0;
+  };
+  Pending process_;
+  Pending errors_;
+  bool keep_process_lines_ = true;
   std::size_t errors_added_ = 0;
   bool process_told_ = false;
   bool errors_told_ = false;
@@ -57,6 +69,8 @@ class SuiteLog {
 // backslash as \\ and every other byte as \xNN; trailing spaces dropped when
 // TRIM. So the text \x01 and the byte 0x01 show apart.
 std::string printable_line(ConstArea bytes, bool trim = true);
+// The same, appended to OUT.
+void append_printable(std::string& out, ConstArea bytes, bool trim);
 // The bytes that printable_line showed as LINE; nullopt when a backslash in
 // it is followed by neither a backslash nor x and two hexadecimal digits.
 std::optional<std::string> parse_printable_line(std::string_view line);

@@ -15,12 +15,12 @@ namespace oquz::testing {
 
 inline constexpr const char* kAccountingDay = "20261130";
 
-// Movement I of the day (404 bytes): office 001 or 002, account 1000-1049;
-// of DAY (YYYYMMDD) and COMPANY.
+// Movement I of the day (404 bytes): office 001 or 002, one of ACCOUNTS
+// accounts from 1000 on; of DAY (YYYYMMDD) and COMPANY.
 inline std::string accounting_movement(int i, const std::string& day = kAccountingDay,
-                                       const std::string& company = "0001") {
+                                       const std::string& company = "0001", int accounts = 50) {
   const std::string office = i % 2 == 0 ? "001" : "002";
-  const std::string account = std::to_string(1000 + (i / 2) % 50);
+  const std::string account = std::to_string(1000 + (i / 2) % accounts);
   const char side = (i / 4) % 2 == 0 ? '1' : '2';
   return company + "000001" + office + "000000" + day + "D000001" + padded(account, 30) + "0000" + side +
          padded("MOVIMIENTO", 35) + packed(100 + i, 8, true) + packed(0, 8, true) + "    " + std::string(27, '0') +

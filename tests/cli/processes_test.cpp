@@ -223,6 +223,40 @@ TEST_F(Processes, TwoLoadsSideBySideLandEveryRecordOnce) {
   }
 }
 
+TEST_F(Processes, ALoadWithRefusedLinesInTheMiddleOfABatchLandsAllOthers) {
+  constexpr int kLines = 5000;
+  const fs::path home = scratch.path() / "x";
+  init(home);
+  ASSERT_EQ(oquz({"-C", home.string(), "load", "OQUZA05"}, records("one", 7, 1)).status, 0);
+  // Lines 1000 and 3001 repeat a key (one already in the store, one of an
+  // earlier line of the same load), 2500 is not a record, 4000 is too long.
+  const fs::path input = scratch.path() / "lines";
+  {
+    std::ofstream out(input, std::ios::binary);
+    for (int line = 1; line <= kLines; ++line) {
+      if (line == 1000) out << key_of(7) << "AGAIN\n";
+      else if (line == 2500) out << "\\q\n";
+      else if (line == 3001) out << key_of(1'002'000) << "AGAIN\n";
+      else if (line == 4000) out << std::string(5000, 'X') << "\n";
+      else out << key_of(1'000'000 + line) << "LOADED\n";
+    }
+  }
+  const Outcome loaded = oquz({"-C", home.string(), "load", "OQUZA05"}, input);
+  EXPECT_EQ(loaded.status, 1);
+  EXPECT_EQ(loaded.out, "4996 records inserted into OQUZA05, 4 lines refused\n");
+  EXPECT_EQ(loaded.err,
+            "oquz: line 1000: status 5 (duplicate key); not inserted\n"
+            "oquz: line 2500: a backslash that is neither \\\\ nor \\xNN; not inserted\n"
+            "oquz: line 3001: status 5 (duplicate key); not inserted\n"
+            "oquz: line 4000: longer than any record of OQUZA05 (66 bytes); not inserted\n");
+  std::vector<std::string> expected{key_of(7)};
+  for (int line = 1; line <= kLines; ++line) {
+    if (line != 1000 && line != 2500 && line != 3001 && line != 4000) expected.push_back(key_of(1'000'000 + line));
+  }
+  EXPECT_EQ(keys(home), expected);  // key 7 once, from the first load
+  EXPECT_EQ(oquz::testing::integrity_check(home / "store.db"), "ok");
+}
+
 TEST_F(Processes, TwoInitsOfOneFolderMakeOneInstallationAndOneClearRefusal) {
   for (int trial = 0; trial < 10; ++trial) {
     SCOPED_TRACE(trial);
