@@ -105,13 +105,13 @@ TEST(SpoolOfTwoProcesses, SpoolWritesWaitOutAnotherProcesssTransaction) {
 // control records itself instead of waiting on a process that waits on it.
 TEST(SpoolOfTwoProcesses, AHeaderFileWithoutItsControlRecordsIsCompletedByTheRunThatFindsIt) {
   testing::Installation inst;
-  SpoolFileSpec spec{};
-  const std::size_t length = build_spool_file_spec(SpoolFile::kHeader, 208, 1024, spec);
+  SpoolFileSpec header_layout{};
+  const std::size_t length = build_spool_file_spec(SpoolFile::kHeader, 208, 1024, header_layout);
   std::array<char, recman::kPositionBlockSize> block{};
   std::string path(kHeaderFile);
   path.resize(44, ' ');
-  std::uint16_t spec_length = static_cast<std::uint16_t>(length);
-  ASSERT_EQ(inst.manager().call(14, block, Area(spec), spec_length, Area(path), -1), recman::Status::kOk);
+  std::uint16_t layout_length = static_cast<std::uint16_t>(length);
+  ASSERT_EQ(inst.manager().call(14, block, Area(header_layout), layout_length, Area(path), -1), recman::Status::kOk);
   std::uint16_t none = 0;
   std::string nothing(1, ' ');
   ASSERT_EQ(inst.manager().call(19, block, Area(nothing), none, Area(nothing), 0), recman::Status::kOk);
